@@ -1,0 +1,23 @@
+// Modal message boxes and the beep, behind one replaceable seam so that tests answer them.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace trazeline {
+
+/// Everything the program tells or asks the user in a modal box, and the system beep.
+/// The default shows real message boxes; tests install a scripted reporter.
+class Reporter {
+public:
+    virtual ~Reporter() = default;
+    virtual void Beep();
+    /// A modal box with one OK button. detail, when not empty, is shown as the box's detail line.
+    virtual void Message(QWidget* parent, const QString& caption, const QString& text,
+                         const QString& detail = QString());
+    /// A modal Yes/No box; returns true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+};
+
+} // namespace trazeline

@@ -1,0 +1,22 @@
+// frmTrazeline: the green ten-by-ten grid.
+#include "shell/frm_trazeline.h"
+
+namespace trazeline {
+
+namespace {
+const QColor GridGreen(0, 255, 0);
+}
+
+void frmTrazeline::DrawGrid() {
+    PlotCanvas& c = *ui.PicData;
+    for (int i = 1; i <= 9; ++i) {
+        const float y = c.ScaleTop() + float(i) * (c.ScaleHeight() / 10.0f);
+        c.Line(c.ScaleLeft(), y, c.ScaleLeft() + c.ScaleWidth(), y, GridGreen);
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const float x = c.ScaleLeft() + float(i) * (c.ScaleWidth() / 10.0f);
+        c.Line(x, c.ScaleTop(), x, c.ScaleTop() + c.ScaleHeight(), GridGreen);
+    }
+}
+
+} // namespace trazeline

@@ -1,0 +1,312 @@
+// frmTrazeline: the control table and the construction of every control from it.
+#include "shell/frm_trazeline.h"
+#include "shell/wrap_widgets.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTimer>
+
+namespace trazeline {
+
+namespace {
+
+enum class Kind { Combo, Check, WrapCheck, Option, Button, WrapButton, Field, Label, Picture, Canvas, List, Scroll };
+enum class Face { Default, Bold, Small };
+
+/// One control: name, kind, caption or initial text, tooltip, font, and place in twips.
+struct ControlSpec {
+    const char* name;
+    Kind kind;
+    const char* caption;
+    const char* tooltip;
+    Face face;
+    int left, top, width, height;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+constexpr Qt::Alignment Centre = Qt::AlignCenter;
+constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+
+// Twips: 1440 per inch, 15 per pixel at 96 dpi. The plot and the client area are fixed;
+// everything else is placed around them.
+const ControlSpec ControlTable[] = {
+    // Top strip
+    {"cboCom", Kind::Combo, "COM 1", "Selects the COM port on which the Tarnik is connect", Face::Default, 60, 120, 1395, 315},
+    {"chkConnect", Kind::Check, "&Connect", "Connects/disconnects to the Tarnik", Face::Bold, 1575, 30, 1275, 255},
+    {"chkPlot", Kind::Check, "&Plot Data", "Accepts incoming data for plotting", Face::Bold, 1575, 300, 1275, 255},
+    {"cmdResetPlot", Kind::Button, "&Reset", "Reset the plot to time zero", Face::Bold, 2970, 90, 915, 375},
+    {"Label15", Kind::Label, "When data points reach max:", "", Face::Default, 3960, 60, 1395, 480, Right},
+    {"optStop", Kind::Option, "Stop Plot", "When the maximum number of data points are collected, the plot stops", Face::Default, 5430, 30, 1395, 255},
+    {"optRestart", Kind::Option, "Restart", "When the maximum number of data points are collected, the plot restarts", Face::Default, 5430, 300, 1395, 255},
+    {"Picture1", Kind::Picture, "", "Click for 'About', F1 for help.", Face::Default, 7290, 90, 1920, 435},
+    // Left column
+    {"cboASpans", Kind::Combo, "Range", "Selects preset min and max range values", Face::Default, 45, 855, 915, 315},
+    {"Label1", Kind::Label, "Span", "", Face::Default, 45, 1260, 915, 225, Centre},
+    {"cmdScaleUp", Kind::Button, "+", "Doubles the span of analog values", Face::Bold, 90, 1485, 405, 345},
+    {"cmdScaleDown", Kind::Button, "-", "Halves the span of analog values", Face::Bold, 510, 1485, 405, 345},
+    {"Label2", Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225, Centre},
+    {"cmdOffsetDown", Kind::Button, "+", "Shifts the plot displayed plot up 10% of the span", Face::Bold, 90, 2175, 405, 345},
+    {"cmdOffsetUp", Kind::Button, "-", "Shifts the plot display down 10% of the span", Face::Bold, 510, 2175, 405, 345},
+    {"Label3", Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225, Centre},
+    {"txtMult", Kind::Field, "1", "Value which incoming data is multiplied by", Face::Default, 90, 2865, 825, 285, Centre},
+    {"chkSaveData", Kind::WrapCheck, "Save data to file", "Save analog and binary data to tarnikdat.txt", Face::Default, 45, 3300, 930, 450},
+    {"cmdDelDat", Kind::WrapButton, "Delete Data File", "Deletes tarnik.txt", Face::Default, 60, 3795, 900, 480},
+    {"chkMsgTimeStamp", Kind::Check, "Time stamp", "Time stamps messages (in files also) and data file.", Face::Default, 45, 5085, 1485, 255},
+    {"cmdClearMsgs", Kind::Button, "Clear Messages", "Clears messages in listbox", Face::Default, 60, 5400, 1455, 330},
+    {"chkSaveMsgs", Kind::WrapCheck, "Save messages to file", "Saves messages to tarnikmsg.txt", Face::Default, 45, 5820, 1485, 420},
+    {"cmdDelMsgFile", Kind::Button, "Delete Msg File", "Deletes tarnikmsg.txt", Face::Default, 60, 6330, 1455, 330},
+    // Plot block
+    {"txtUserStatus", Kind::Field, "User Status", "Displays Tarnik programmable Messages", Face::Bold, 1575, 585, 6060, 270, Centre},
+    {"PicData", Kind::Canvas, "", "", Face::Default, 1575, 855, 6060, 3810},
+    {"txtMax", Kind::Field, "250", "Displays/changes the maximum analog value of the plot", Face::Small, 990, 750, 570, 240, Centre},
+    {"txtMin", Kind::Field, "0", "Displays/changes the minimum analog value on the plot", Face::Small, 990, 4530, 570, 240, Centre},
+    {"txtTimeMin", Kind::Field, "0", "Displays/changes the minimum seconds on the plot", Face::Small, 1575, 4695, 570, 240, Centre},
+    {"txtTimeMax", Kind::Field, "100", "Displays/changes number of seconds on the plot", Face::Small, 7065, 4695, 570, 240, Centre},
+    {"hscTime", Kind::Scroll, "", "", Face::Default, 1575, 4980, 3585, 255},
+    {"chkAutoShift", Kind::Check, "Enable Shift", "Enables the plot to shift when collectiing data", Face::Default, 5250, 4980, 1305, 255},
+    {"Label4", Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225, Centre},
+    {"cmdTimeUp", Kind::Button, "+", "Doubles the span of seconds on the plot", Face::Bold, 6660, 5175, 450, 315},
+    {"cmdTimeDown", Kind::Button, "-", "Halves the span of seconds on the plot", Face::Bold, 7140, 5175, 450, 315},
+    {"lstMsgs", Kind::List, "", "", Face::Default, 1575, 5520, 7665, 1230},
+    // Readout column
+    {"Label12", Kind::Label, "Data Points", "", Face::Bold, 7725, 660, 1515, 225, Centre},
+    {"Label13", Kind::Label, "Max", "", Face::Default, 7725, 885, 690, 210, Centre},
+    {"Label14", Kind::Label, "Current", "", Face::Default, 8550, 885, 690, 210},
+    {"txtMaxSamples", Kind::Field, "200", "Defines the maximum number of data points to collect", Face::Default, 7725, 1095, 690, 285, Centre},
+    {"TxtCurrentSample", Kind::Field, "0", "Displays the value of current data point", Face::Default, 8550, 1095, 690, 285, Centre},
+    {"Label10", Kind::Label, "Last Analog Data", "", Face::Bold, 7725, 1425, 1515, 225, Centre},
+    {"Label5", Kind::Label, "Time", "", Face::Default, 7725, 1650, 690, 210, Centre},
+    {"Label7", Kind::Label, "Value", "", Face::Default, 8550, 1650, 690, 210, Centre},
+    {"txtDataTime", Kind::Field, "", "Displays the time of the last analog value", Face::Default, 7725, 1860, 690, 285},
+    {"txtDataVal", Kind::Field, "", "Displays value of the last analog data", Face::Default, 8550, 1860, 690, 285},
+    {"Label11", Kind::Label, "Plot Pointer", "", Face::Bold, 7725, 2190, 1515, 225, Centre},
+    {"Label8", Kind::Label, "Time", "", Face::Default, 7725, 2415, 690, 210, Centre},
+    {"Label9", Kind::Label, "Value", "", Face::Default, 8550, 2415, 690, 210, Centre},
+    {"txtPlotTime", Kind::Field, "", "Displays the time defined by the mouse pointer on the plot", Face::Default, 7725, 2625, 690, 285},
+    {"txtPlotVal", Kind::Field, "", "Defines the value defined by the mouse pointer on the plot", Face::Default, 8550, 2625, 690, 285},
+    {"Label21", Kind::Label, "Maximum", "", Face::Bold, 7725, 2955, 1515, 225, Centre},
+    {"Label18", Kind::Label, "Time", "", Face::Default, 7725, 3180, 690, 210, Centre},
+    {"Label17", Kind::Label, "Value", "", Face::Default, 8550, 3180, 690, 210, Centre},
+    {"txtMaxTime", Kind::Field, "", "Display the time of the maximum value since last reset", Face::Default, 7725, 3390, 690, 285},
+    {"txtMaxVal", Kind::Field, "", "Displays the maximum value since last reset", Face::Default, 8550, 3390, 690, 285},
+    {"Label22", Kind::Label, "Minimum", "", Face::Bold, 7725, 3720, 1515, 225, Centre},
+    {"Label20", Kind::Label, "Time", "", Face::Default, 7725, 3945, 690, 210, Centre},
+    {"Label19", Kind::Label, "Value", "", Face::Default, 8550, 3945, 690, 210, Centre},
+    {"txtMinTime", Kind::Field, "", "Display the time of the mimimum value since last reset", Face::Default, 7725, 4155, 690, 285},
+    {"txtMinVal", Kind::Field, "", "Displays the minimum value since last reset", Face::Default, 8550, 4155, 690, 285},
+    {"cmdClearMM", Kind::Button, "Clear Min/Max", "Clears the Min and Max values and times", Face::Default, 7725, 4530, 1515, 330},
+    {"chkRstMMClear", Kind::WrapCheck, "Clear min/max on reset", "Enables clear of min/max on a reset", Face::Default, 7725, 4905, 1515, 420},
+};
+
+const char* const TabOrder[] = {
+    "PicData", "txtMax", "txtMin", "cmdScaleUp", "cmdScaleDown", "cmdOffsetUp", "cmdOffsetDown",
+    "txtTimeMin", "txtTimeMax", "cmdTimeUp", "cmdTimeDown", "cboASpans", "lstMsgs", "txtMult",
+    "chkPlot", "hscTime", "cmdResetPlot", "optRestart", "optStop", "chkConnect", "Picture1",
+    "cmdClearMM", "chkAutoShift", "cmdClearMsgs", "txtMinTime", "txtMinVal", "txtMaxTime",
+    "txtMaxVal", "TxtCurrentSample", "txtMaxSamples", "txtPlotVal", "txtPlotTime", "txtDataVal",
+    "txtDataTime", "txtUserStatus", "chkRstMMClear", "chkSaveMsgs", "cmdDelMsgFile",
+    "chkMsgTimeStamp", "chkSaveData", "cmdDelDat", "cboCom"};
+
+constexpr int ClientWidthTwips = 9270;
+constexpr int ClientHeightTwips = 6780;
+constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
+
+QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
+    const QString caption = QString::fromUtf8(spec.caption);
+    switch (spec.kind) {
+    case Kind::Combo: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setEditText(caption);
+        return combo;
+    }
+    case Kind::Check:
+        return new QCheckBox(caption, parent);
+    case Kind::WrapCheck:
+        return new WrapCheckBox(caption, parent);
+    case Kind::Option:
+        return new QRadioButton(caption, parent);
+    case Kind::Button:
+        return new QPushButton(caption, parent);
+    case Kind::WrapButton:
+        return new WrapPushButton(caption, parent);
+    case Kind::Field: {
+        auto* field = new QLineEdit(caption, parent);
+        field->setAlignment(spec.align);
+        field->setCursorPosition(0);
+        return field;
+    }
+    case Kind::Label: {
+        auto* label = new QLabel(caption, parent);
+        label->setAlignment(spec.align);
+        label->setWordWrap(true);
+        return label;
+    }
+    case Kind::Picture:
+        return new QLabel(parent);
+    case Kind::Canvas:
+        return new PlotCanvas(parent);
+    case Kind::List:
+        return new QListWidget(parent);
+    case Kind::Scroll:
+        return new QScrollBar(Qt::Horizontal, parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void frmTrazeline::BuildControls() {
+    const double dpi = screen() ? screen()->logicalDotsPerInchX() : 96.0;
+    const auto px = [dpi](int twips) { return int(std::lround(twips * dpi / 1440.0)); };
+
+    setObjectName(QStringLiteral("frmTrazeline"));
+    setWindowTitle(ProgramTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
+    QFont base(QStringLiteral("Arial"), 8);
+    base.setStyleHint(QFont::SansSerif);
+    setFont(base);
+    QFont bold = base;
+    bold.setBold(true);
+    QFont small(QStringLiteral("Arial"), 6);
+    small.setPointSizeF(6.75);
+    small.setStyleHint(QFont::SansSerif);
+
+    for (const ControlSpec& spec : ControlTable) {
+        QWidget* w = MakeControl(spec, this);
+        w->setObjectName(QString::fromLatin1(spec.name));
+        w->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
+        if (*spec.tooltip) {
+            w->setToolTip(QString::fromUtf8(spec.tooltip));
+        }
+        if (spec.face == Face::Bold) {
+            w->setFont(bold);
+        } else if (spec.face == Face::Small) {
+            w->setFont(small);
+        }
+    }
+
+    // The tick labels stand beside the grid lines they name, so they are placed from the plot.
+    const QRect plot(px(1575), px(855), px(6060), px(3810));
+    const int border = 2;
+    const QRect inner = plot.adjusted(border, border, -border, -border);
+    for (int k = 0; k < 9; ++k) {
+        auto* label = new QLabel(QString::number(25 * (k + 1)), this);
+        label->setObjectName(QStringLiteral("lblAtick_%1").arg(k));
+        label->setFont(small);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const int y = inner.top() + int(std::lround(inner.height() * (1.0 - (k + 1) / 10.0)));
+        label->setGeometry(px(990), y - 7, plot.left() - px(990) - 3, 14);
+        ui.lblAtick[k] = label;
+    }
+    for (int k = 0; k < 4; ++k) {
+        auto* label = new QLabel(QString::number(20 * (k + 1)), this);
+        label->setObjectName(QStringLiteral("lblTTick_%1").arg(k));
+        label->setFont(small);
+        label->setAlignment(Qt::AlignCenter);
+        const int x = inner.left() + int(std::lround(inner.width() * 2 * (k + 1) / 10.0));
+        label->setGeometry(x - 25, px(4695), 50, px(240));
+        ui.lblTTick[k] = label;
+    }
+
+    const auto find = [this](const char* name, auto*& slot) {
+        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
+        slot = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(slot);
+    };
+#define TRAZELINE_FIND(member) find(#member, ui.member)
+    TRAZELINE_FIND(cboCom);
+    TRAZELINE_FIND(chkConnect);
+    TRAZELINE_FIND(chkPlot);
+    TRAZELINE_FIND(cmdResetPlot);
+    TRAZELINE_FIND(optStop);
+    TRAZELINE_FIND(optRestart);
+    TRAZELINE_FIND(Picture1);
+    TRAZELINE_FIND(cboASpans);
+    TRAZELINE_FIND(cmdScaleUp);
+    TRAZELINE_FIND(cmdScaleDown);
+    TRAZELINE_FIND(cmdOffsetDown);
+    TRAZELINE_FIND(cmdOffsetUp);
+    TRAZELINE_FIND(txtMult);
+    TRAZELINE_FIND(chkSaveData);
+    TRAZELINE_FIND(cmdDelDat);
+    TRAZELINE_FIND(chkMsgTimeStamp);
+    TRAZELINE_FIND(cmdClearMsgs);
+    TRAZELINE_FIND(chkSaveMsgs);
+    TRAZELINE_FIND(cmdDelMsgFile);
+    TRAZELINE_FIND(txtUserStatus);
+    TRAZELINE_FIND(PicData);
+    TRAZELINE_FIND(txtMax);
+    TRAZELINE_FIND(txtMin);
+    TRAZELINE_FIND(txtTimeMin);
+    TRAZELINE_FIND(txtTimeMax);
+    TRAZELINE_FIND(hscTime);
+    TRAZELINE_FIND(chkAutoShift);
+    TRAZELINE_FIND(cmdTimeUp);
+    TRAZELINE_FIND(cmdTimeDown);
+    TRAZELINE_FIND(lstMsgs);
+    TRAZELINE_FIND(txtMaxSamples);
+    TRAZELINE_FIND(TxtCurrentSample);
+    TRAZELINE_FIND(txtDataTime);
+    TRAZELINE_FIND(txtDataVal);
+    TRAZELINE_FIND(txtPlotTime);
+    TRAZELINE_FIND(txtPlotVal);
+    TRAZELINE_FIND(txtMaxTime);
+    TRAZELINE_FIND(txtMaxVal);
+    TRAZELINE_FIND(txtMinTime);
+    TRAZELINE_FIND(txtMinVal);
+    TRAZELINE_FIND(cmdClearMM);
+    TRAZELINE_FIND(chkRstMMClear);
+#undef TRAZELINE_FIND
+
+    // Settings that are not captions, texts or tooltips.
+    ui.optRestart->setChecked(true);
+    ui.txtUserStatus->setStyleSheet(QString::fromLatin1(YellowStyle));
+    ui.Picture1->setPixmap(QIcon(QStringLiteral(":/images/logo.svg")).pixmap(QSize(128, 29)));
+    ui.Picture1->setScaledContents(true);
+    ui.Picture1->setFocusPolicy(Qt::TabFocus);
+    ui.Picture1->setCursor(Qt::PointingHandCursor);
+    ui.hscTime->setRange(0, 100);
+    ui.hscTime->setValue(0);
+    ui.hscTime->setSingleStep(1);
+    ui.hscTime->setPageStep(10);
+    // The change handler runs once a thumb drag ends, not for every position passed on the way.
+    ui.hscTime->setTracking(false);
+    ui.hscTime->setFocusPolicy(Qt::StrongFocus);
+    ui.PicData->setFocusPolicy(Qt::StrongFocus);
+
+    ui.Timer1 = new QTimer(this);
+    ui.Timer1->setObjectName(QStringLiteral("Timer1"));
+    ui.Timer1->setInterval(1000);
+    ui.Timer2 = new QTimer(this);
+    ui.Timer2->setObjectName(QStringLiteral("Timer2"));
+    ui.Timer2->setInterval(5000);
+    ui.TmrMidnight = new QTimer(this);
+    ui.TmrMidnight->setObjectName(QStringLiteral("TmrMidnight"));
+    ui.TmrMidnight->setInterval(10);
+
+    QWidget* previous = nullptr;
+    for (const char* name : TabOrder) {
+        auto* w = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        Q_ASSERT(w);
+        if (previous) {
+            setTabOrder(previous, w);
+        }
+        previous = w;
+    }
+
+    // The client area is fixed; the frame stays sizable but nothing moves or scales with it.
+    resize(px(ClientWidthTwips), px(ClientHeightTwips));
+}
+
+} // namespace trazeline

@@ -1,0 +1,114 @@
+// frmTrazeline: every signal connection of the main window, in one place.
+#include "platform/tarnik_comm.h"
+#include "shell/frm_trazeline.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+
+namespace trazeline {
+
+void frmTrazeline::WireEvents() {
+    // Check boxes: `toggled` fires for the user's click and for a change made by code alike.
+    connect(ui.chkConnect, &QCheckBox::toggled, this, [this] { chkConnect_Click(); });
+    connect(ui.chkSaveData, &QCheckBox::toggled, this, [this] { chkSaveData_Click(); });
+    connect(ui.chkSaveMsgs, &QCheckBox::toggled, this, [this] { chkSaveMsgs_Click(); });
+
+    // Buttons.
+    connect(ui.cmdResetPlot, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtMaxSamples, [this] { cmdResetPlot_Click(); }); });
+    connect(ui.cmdClearMM, &QPushButton::clicked, this, [this] { cmdClearMM_Click(); });
+    connect(ui.cmdClearMsgs, &QPushButton::clicked, this, [this] { cmdClearMsgs_Click(); });
+    connect(ui.cmdDelDat, &QPushButton::clicked, this, [this] { cmdDelDat_Click(); });
+    connect(ui.cmdDelMsgFile, &QPushButton::clicked, this, [this] { cmdDelMsgFile_Click(); });
+    connect(ui.cmdScaleUp, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtMax, [this] { cmdScaleUp_Click(); }); });
+    connect(ui.cmdScaleDown, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtMax, [this] { cmdScaleDown_Click(); }); });
+    connect(ui.cmdOffsetUp, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtMax, [this] { cmdOffsetUp_Click(); }); });
+    connect(ui.cmdOffsetDown, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtMax, [this] { cmdOffsetDown_Click(); }); });
+    connect(ui.cmdTimeUp, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtTimeMax, [this] { cmdTimeUp_Click(); }); });
+    connect(ui.cmdTimeDown, &QPushButton::clicked, this,
+            [this] { RunUserAction(ui.txtTimeMax, [this] { cmdTimeDown_Click(); }); });
+
+    // The preset list: a change of the selected position, by the user or by code.
+    connect(ui.cboASpans, &QComboBox::currentIndexChanged, this,
+            [this] { RunUserAction(ui.txtMin, [this] { cboASpans_Click(); }); });
+
+    // The time scroll bar: the user's moves. Code sets the position through
+    // SetTimeScrollPosition, which runs the handler itself so that its failure reaches the caller.
+    connect(ui.hscTime, &QScrollBar::valueChanged, this,
+            [this] { RunUserAction(ui.txtTimeMin, [this] { hscTime_Change(); }); });
+
+    // The plot canvas.
+    connect(ui.PicData, &PlotCanvas::mouseMove, this, &frmTrazeline::PicData_MouseMove);
+    connect(ui.PicData, &PlotCanvas::mouseDown, this, &frmTrazeline::PicData_MouseDown);
+    connect(ui.PicData, &PlotCanvas::mouseUp, this,
+            [this](int button, int shift, float x, float y) {
+                RunUserAction(ui.txtMax, [&] { PicData_MouseUp(button, shift, x, y); });
+            });
+    connect(ui.PicData, &PlotCanvas::doubleClicked, this, &frmTrazeline::PicData_DblClick);
+
+    // Entry fields apply on focus-out (eventFilter); the logo opens About on a click.
+    for (QLineEdit* field : {ui.txtMax, ui.txtMin, ui.txtTimeMax, ui.txtTimeMin, ui.txtMult,
+                             ui.txtMaxSamples}) {
+        field->installEventFilter(this);
+    }
+    ui.Picture1->installEventFilter(this);
+
+    // Timers.
+    connect(ui.Timer1, &QTimer::timeout, this, &frmTrazeline::Timer1_Timer);
+    connect(ui.Timer2, &QTimer::timeout, this, &frmTrazeline::Timer2_Timer);
+    connect(ui.TmrMidnight, &QTimer::timeout, this, &frmTrazeline::TmrMidnight_Timer);
+
+    // The serial port.
+    connect(comm, &TarnikComm::OnComm, this, &frmTrazeline::TarnikComm_OnComm);
+    connect(comm, &TarnikComm::deviceLost, this, &frmTrazeline::OnDeviceLost, Qt::QueuedConnection);
+
+    // F1 anywhere in the main window opens the help at topic 10.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelp(10); });
+}
+
+bool frmTrazeline::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // Switching to another window or opening a popup is not leaving the field.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == ui.txtMax) {
+                RunUserAction(ui.txtMax, [this] { txtMax_LostFocus(); });
+            } else if (watched == ui.txtMin) {
+                RunUserAction(ui.txtMin, [this] { txtMin_LostFocus(); });
+            } else if (watched == ui.txtTimeMax) {
+                RunUserAction(ui.txtTimeMax, [this] { txtTimeMax_LostFocus(); });
+            } else if (watched == ui.txtTimeMin) {
+                RunUserAction(ui.txtTimeMin, [this] { txtTimeMin_LostFocus(); });
+            } else if (watched == ui.txtMult) {
+                RunUserAction(ui.txtMult, [this] { txtMult_LostFocus(); });
+            } else if (watched == ui.txtMaxSamples) {
+                RunUserAction(ui.txtMaxSamples, [this] { txtMaxSamples_LostFocus(); });
+            }
+        }
+    } else if (watched == ui.Picture1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && ui.Picture1->rect().contains(mouse->position().toPoint())) {
+            Picture1_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace trazeline

@@ -1,0 +1,41 @@
+// frmTrazeline: construction and destruction of the main window.
+#include "shell/frm_trazeline.h"
+
+#include "platform/log_file.h"
+#include "platform/tarnik_comm.h"
+#include "shell/frm_about.h"
+#include "shell/help_viewer.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace trazeline {
+
+frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
+    : QWidget(parent), seams(std::move(seamsIn)) {
+    comm = new TarnikComm(this);
+    comm->setObjectName(QStringLiteral("TarnikComm"));
+    BuildControls();
+    WireEvents();
+    ui.Timer1->start();
+}
+
+frmTrazeline::~frmTrazeline() {
+    // Ending releases the port and the open log files; every record written stays written.
+    if (comm->PortOpen()) {
+        comm->setPortOpen(false);
+    }
+    DatFileNo.reset();
+    MsgFileNo.reset();
+    delete about_.data();
+    delete help_.data();
+}
+
+QString frmTrazeline::ProgramTitle() { return QStringLiteral("Trazeline"); }
+
+void frmTrazeline::closeEvent(QCloseEvent* event) {
+    Form_UnLoad();
+    event->accept();
+}
+
+} // namespace trazeline

@@ -1,0 +1,245 @@
+// The main window: every control, all plot state, and every handler of the program.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/plot_canvas.h"
+#include "platform/reporter.h"
+#include "plot/plot_state.h"
+#include "shell/frm_about.h"
+#include "shell/help_viewer.h"
+#include "text/failure.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QTimer;
+
+namespace trazeline {
+
+class LogFile;
+class TarnikComm;
+
+/// The window's controls, created from one table keyed by name (form_layout.cpp). Each control's
+/// objectName is its name here; the arrays are named lblAtick_0 .. lblAtick_8, lblTTick_0 ..
+/// lblTTick_3.
+struct Controls {
+    // Top strip
+    QComboBox* cboCom = nullptr;
+    QCheckBox* chkConnect = nullptr;
+    QCheckBox* chkPlot = nullptr;
+    QPushButton* cmdResetPlot = nullptr;
+    QRadioButton* optStop = nullptr;
+    QRadioButton* optRestart = nullptr;
+    QLabel* Picture1 = nullptr;
+    // Left column
+    QComboBox* cboASpans = nullptr;
+    QPushButton* cmdScaleUp = nullptr;
+    QPushButton* cmdScaleDown = nullptr;
+    QPushButton* cmdOffsetDown = nullptr;
+    QPushButton* cmdOffsetUp = nullptr;
+    QLineEdit* txtMult = nullptr;
+    QCheckBox* chkSaveData = nullptr;
+    QPushButton* cmdDelDat = nullptr;
+    QCheckBox* chkMsgTimeStamp = nullptr;
+    QPushButton* cmdClearMsgs = nullptr;
+    QCheckBox* chkSaveMsgs = nullptr;
+    QPushButton* cmdDelMsgFile = nullptr;
+    // Plot block
+    QLineEdit* txtUserStatus = nullptr;
+    PlotCanvas* PicData = nullptr;
+    QLineEdit* txtMax = nullptr;
+    QLineEdit* txtMin = nullptr;
+    std::array<QLabel*, 9> lblAtick{};
+    QLineEdit* txtTimeMin = nullptr;
+    QLineEdit* txtTimeMax = nullptr;
+    std::array<QLabel*, 4> lblTTick{};
+    QScrollBar* hscTime = nullptr;
+    QCheckBox* chkAutoShift = nullptr;
+    QPushButton* cmdTimeUp = nullptr;
+    QPushButton* cmdTimeDown = nullptr;
+    QListWidget* lstMsgs = nullptr;
+    // Readout column
+    QLineEdit* txtMaxSamples = nullptr;
+    QLineEdit* TxtCurrentSample = nullptr;
+    QLineEdit* txtDataTime = nullptr;
+    QLineEdit* txtDataVal = nullptr;
+    QLineEdit* txtPlotTime = nullptr;
+    QLineEdit* txtPlotVal = nullptr;
+    QLineEdit* txtMaxTime = nullptr;
+    QLineEdit* txtMaxVal = nullptr;
+    QLineEdit* txtMinTime = nullptr;
+    QLineEdit* txtMinVal = nullptr;
+    QPushButton* cmdClearMM = nullptr;
+    QCheckBox* chkRstMMClear = nullptr;
+    // Components without a face
+    QTimer* Timer1 = nullptr;       ///< every 1000 ms: overload counter, midnight watch
+    QTimer* Timer2 = nullptr;       ///< once after 5000 ms: end of the splash
+    QTimer* TmrMidnight = nullptr;  ///< every 10 ms near midnight
+};
+
+/// The seams through which the window reaches the outside world; tests replace them.
+struct Seams {
+    std::shared_ptr<Clock> clock = std::make_shared<Clock>();
+    std::shared_ptr<Reporter> reporter = std::make_shared<Reporter>();
+};
+
+/// The program's main window. Handlers are named control_event; operations are verb phrases.
+/// Member functions live in topic files under src/stream, src/plot, src/view and src/shell.
+class frmTrazeline : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTrazeline(Seams seams = {}, QWidget* parent = nullptr);
+    ~frmTrazeline() override;
+
+    /// The program title, the caption at start and the About window's title.
+    static QString ProgramTitle();
+
+    // --- Start-up, splash and shutdown (shell/startup.cpp) ---
+    /// Shows the window and the splash, fills the lists, sets the defaults, resets the plot.
+    void Form_Load();
+    void Timer2_Timer();
+    /// Closes the About window; runs when the window closes.
+    void Form_UnLoad();
+
+    // --- Connection (shell/connection.cpp) ---
+    void chkConnect_Click();
+
+    // --- About and help (shell/about.cpp, shell/help.cpp) ---
+    void Picture1_Click();
+    /// Opens the help at a topic (the main window and its controls use topic 10).
+    void ShowHelp(int topic);
+    frmAbout* aboutWindow() const { return about_; }
+    HelpViewer* helpViewer() const { return help_; }
+
+    // --- Receive loop (stream/receive.cpp) ---
+    void TarnikComm_OnComm();
+    /// Cuts text into lines and hands each to its handler; returns false after an overload stop.
+    /// Used by the receive loop once a run has collected its text.
+    bool DispatchLines(const QByteArray& buffer);
+
+    // --- Time base (stream/time_base.cpp) ---
+    void EnsureStartTime();
+    double ElapsedTime() const;
+    void Timer1_Timer();
+    void TmrMidnight_Timer();
+
+    // --- Line handlers (stream/analog.cpp, binary.cpp, directives.cpp, messages.cpp) ---
+    /// Returns false when the line was skipped because plotting is off.
+    bool HandleAnalog(const std::string& line);
+    void ShiftTimeWindow(double t);
+    void CheckSampleLimit();
+    void cmdClearMM_Click();
+    /// Returns false when the line was skipped because plotting is off.
+    bool HandleBinary(const std::string& line);
+    void HandleDirective(const std::string& line);
+    void HandleMessage(const std::string& line);
+    void cmdClearMsgs_Click();
+
+    // --- Log files (stream/logs.cpp) ---
+    void chkSaveData_Click();
+    void chkSaveMsgs_Click();
+    void WriteDataRecord(double t);
+    void WriteMessageRecord(const QString& message);
+    void cmdDelDat_Click();
+    void cmdDelMsgFile_Click();
+    void DelDatFile();
+    void DelMsgFile();
+
+    // --- Plot engine (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
+    /// Draws the green grid; throws Failure when a canvas operation fails.
+    void DrawGrid();
+    /// Rebuilds the whole plot from the store; never fails.
+    void redraw();
+    /// Starts a new recording at time zero; throws Failure at the failing step.
+    void cmdResetPlot_Click();
+    /// Moves the time window to the scroll position; throws Failure at the failing step.
+    void hscTime_Change();
+    /// Sets the scroll position as code does: a value outside the range is refused (Failure) and
+    /// the change handler does not run; a new value runs hscTime_Change inside this call.
+    void SetTimeScrollPosition(int position);
+    /// Sets the scroll maximum to t rounded half to even; Failure when it does not fit 16 bits.
+    void SetTimeScrollMaximum(double t);
+
+    // --- Apply operations (view/apply.cpp); each throws Failure at the failing step ---
+    void txtMax_LostFocus();
+    void txtMin_LostFocus();
+    void txtTimeMax_LostFocus();
+    void txtTimeMin_LostFocus();
+    void txtMult_LostFocus();
+    void txtMaxSamples_LostFocus();
+
+    // --- Span, offset and preset commands (view/commands.cpp) ---
+    void cmdScaleUp_Click();
+    void cmdScaleDown_Click();
+    void cmdTimeUp_Click();
+    void cmdTimeDown_Click();
+    void cmdOffsetDown_Click();
+    void cmdOffsetUp_Click();
+    void cboASpans_Click();
+
+    // --- Pointer readout, zoom, look switch (view/pointer.cpp) ---
+    void PicData_MouseMove(int button, int shift, float x, float y);
+    void PicData_MouseDown(int button, int shift, float x, float y);
+    void PicData_MouseUp(int button, int shift, float x, float y);
+    void PicData_DblClick();
+
+    // --- What the user sees when their action fails (shell/user_feedback.cpp) ---
+    /// Runs a user's action; a Failure beeps and marks the fields it names (or `field`).
+    template <typename Action> void RunUserAction(QLineEdit* field, Action&& action);
+    /// Clears the failure mark of a field after it applied successfully.
+    void ClearFieldMark(QLineEdit* field);
+    bool isFieldMarked(const QLineEdit* field) const;
+
+    // --- State, public so that tests and the topic files can reach it ---
+    Controls ui;                 ///< every control of the window
+    PlotLimits limits;           ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
+    PlotSamples samples;         ///< the store and its counts
+    LastSamples last;            ///< LastValue, LastBits, BinPrevTime
+    RedrawHandOver handOver;     ///< RedrawLastX/Y, ResumeFromRedraw
+    ReceiveState receive;        ///< PrevX, PrevY, PrevBits
+    TimeBase timeBase;           ///< StartTime, DayOffset, LineCount
+    ViewFlags flags;             ///< SpanListBusy, ZoomStartX/Y
+    std::unique_ptr<LogFile> DatFileNo;  ///< the open data log, or none
+    std::unique_ptr<LogFile> MsgFileNo;  ///< the open message log, or none
+    TarnikComm* comm = nullptr;  ///< the serial port (TarnikComm)
+    Seams seams;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();    // shell/form_layout.cpp
+    void WireEvents();       // shell/form_wiring.cpp
+    void ReportFailure(const Failure& failure, QLineEdit* field);
+    void ShowComPortError(const QString& detail);  // shell/connection.cpp
+    void OnDeviceLost();                           // shell/connection.cpp
+    void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
+                            double t);
+
+    QPointer<frmAbout> about_;
+    QPointer<HelpViewer> help_;
+    bool unloading_ = false;
+    bool commBoxOpen_ = false;  ///< a modal box of the receive path or connection is open
+};
+
+template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        ReportFailure(failure, field);
+    }
+}
+
+} // namespace trazeline

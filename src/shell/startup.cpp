@@ -1,0 +1,66 @@
+// frmTrazeline: start-up with splash, the splash's end, and shutdown.
+#include "shell/frm_about.h"
+#include "shell/frm_trazeline.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace trazeline {
+
+void frmTrazeline::Form_Load() {
+    // Centred on the screen when first shown.
+    if (QScreen* s = screen()) {
+        const QRect frame = frameGeometry();
+        move(s->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+    show();
+    Picture1_Click();
+    ui.Timer2->start();
+
+    for (int n = 1; n <= 4; ++n) {
+        ui.cboCom->addItem(QStringLiteral("COM %1").arg(n));
+    }
+    ui.cboCom->setCurrentIndex(0);
+    {
+        // Filling the list selects nothing: its text keeps "Range".
+        const QSignalBlocker quiet(ui.cboASpans);
+        for (const char* range : {"0,5", "0,25", "0,200", "0,1000", "0,5000"}) {
+            ui.cboASpans->addItem(QString::fromLatin1(range));
+        }
+        ui.cboASpans->setCurrentIndex(-1);
+        ui.cboASpans->setEditText(QStringLiteral("Range"));
+    }
+
+    limits.AMin = 0;
+    limits.AMax = 250;
+    limits.TMax = 100;
+    limits.TMin = 0;
+    limits.AMul = 1;
+    limits.MaxSamples = 200;
+    cmdResetPlot_Click();
+    DrawGrid();
+}
+
+void frmTrazeline::Timer2_Timer() {
+    ui.Timer2->stop();
+    if (about_) {
+        about_->close();
+    }
+}
+
+void frmTrazeline::Form_UnLoad() {
+    if (unloading_) {
+        return;
+    }
+    unloading_ = true;
+    if (about_) {
+        about_->close();
+    }
+    if (help_) {
+        help_->close();
+    }
+}
+
+} // namespace trazeline

@@ -1,0 +1,63 @@
+// Test doubles for the window's seams: a settable clock and a scripted reporter.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/reporter.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace trazeline::testing {
+
+/// A clock that stands still until a test sets or advances it.
+class SettableClock : public Clock {
+public:
+    QTime now() const override { return time_; }
+    void set(const QTime& time) { time_ = time; }
+    /// Sets the time of day from seconds since midnight (milliseconds kept).
+    void setSeconds(double seconds) { time_ = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000 + 0.5)); }
+    void advance(double seconds) { setSeconds(time_.msecsSinceStartOfDay() / 1000.0 + seconds); }
+
+private:
+    QTime time_{12, 0, 0};
+};
+
+/// One box the program showed.
+struct ShownBox {
+    QString caption;
+    QString text;
+    QString detail;
+    bool question = false;
+};
+
+/// Records beeps and boxes; answers Yes/No questions from a queue (No when empty).
+class ScriptedReporter : public Reporter {
+public:
+    void Beep() override { ++beeps; }
+    void Message(QWidget*, const QString& caption, const QString& text,
+                 const QString& detail) override {
+        boxes.push_back({caption, text, detail, false});
+        if (onMessage) {
+            onMessage();
+        }
+    }
+    bool AskYesNo(QWidget*, const QString& caption, const QString& text) override {
+        boxes.push_back({caption, text, QString(), true});
+        if (answers.empty()) {
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    int beeps = 0;
+    std::vector<ShownBox> boxes;
+    std::deque<bool> answers;
+    /// Runs while a message box would be open (for tests of what happens meanwhile).
+    std::function<void()> onMessage;
+};
+
+} // namespace trazeline::testing

@@ -1,0 +1,43 @@
+// The started-window fixture.
+#include "support/window_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace trazeline::testing {
+
+void WindowTest::SetUp() {
+    ASSERT_TRUE(workDir.isValid());
+    previousDir = QDir::currentPath();
+    QDir::setCurrent(workDir.path());
+}
+
+void WindowTest::TearDown() {
+    window.reset();
+    w = nullptr;
+    QApplication::processEvents();
+    QDir::setCurrent(previousDir);
+}
+
+void WindowTest::StartWindow(double clockSeconds) {
+    clock->setSeconds(clockSeconds);
+    Seams seams;
+    seams.clock = clock;
+    seams.reporter = reporter;
+    window = std::make_unique<frmTrazeline>(seams);
+    w = window.get();
+    w->Form_Load();
+    w->Timer2_Timer();
+    w->ui.PicData->setRecording(true);
+    w->redraw();
+}
+
+void WindowTest::Receive(const std::string& line) {
+    std::string text = line;
+    if (text.empty() || text.back() != '\r') {
+        text += '\r';
+    }
+    w->DispatchLines(QByteArray::fromStdString(text));
+}
+
+} // namespace trazeline::testing

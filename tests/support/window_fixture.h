@@ -1,0 +1,34 @@
+// A started main window, offscreen, with a settable clock, a scripted reporter and its own
+// working directory (so log files never collide between tests).
+#pragma once
+
+#include "shell/frm_trazeline.h"
+#include "support/fakes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace trazeline::testing {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Creates and starts the window (Form_Load) with the clock at `clockSeconds`, closes the
+    /// splash, and turns on segment recording on the canvas.
+    void StartWindow(double clockSeconds = 12 * 3600.0);
+    /// Hands one received line (CR added when missing) to the line classifier and handlers,
+    /// as the receive loop would, without a serial port.
+    void Receive(const std::string& line);
+
+    std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();
+    std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
+    std::unique_ptr<frmTrazeline> window;
+    frmTrazeline* w = nullptr;  ///< window.get()
+    QTemporaryDir workDir;
+    QString previousDir;
+};
+
+} // namespace trazeline::testing
