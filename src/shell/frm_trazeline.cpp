@@ -11,8 +11,11 @@
 
 namespace trazeline {
 
+void InitResources();
+
 frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     : QWidget(parent), seams(std::move(seamsIn)) {
+    InitResources();
     comm = new TarnikComm(this);
     comm->setObjectName(QStringLiteral("TarnikComm"));
     BuildControls();
