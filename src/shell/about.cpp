@@ -12,8 +12,8 @@ namespace trazeline {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect at, bool bold = false,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect at,
+                  bool bold = false, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(at);
@@ -56,8 +56,11 @@ frmAbout::frmAbout(QWidget* mainWindow)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.svg")));
-    const int width = 369;   // 5535 twips
-    const int height = 293;  // 4395 twips
+    QFont base(QStringLiteral("Arial"), 8);
+    base.setStyleHint(QFont::SansSerif);
+    setFont(base);
+    const int width = 369;  // 5535 twips
+    const int height = 293; // 4395 twips
     setFixedSize(width, height);
 
     MakePicture(this, "Picture1", QStringLiteral(":/images/banner.svg"), QRect(32, 6, 304, 43));
@@ -71,11 +74,12 @@ frmAbout::frmAbout(QWidget* mainWindow)
                        "sent by a Tarnik microcontroller over a serial line. You may copy and "
                        "pass it on unchanged and free of charge."),
         QRect(12, 94, 345, 46), false, Qt::AlignLeft | Qt::AlignTop);
-    MakeLabel(this, "Label1", QStringLiteral("trazeline.example.org"), QRect(12, 142, 345, 18), true,
-              Qt::AlignCenter);
+    MakeLabel(this, "Label1", QStringLiteral("trazeline.example.org"), QRect(12, 142, 345, 18),
+              true, Qt::AlignCenter);
     MakeEtchedLine(this, "Line1_1", "Line1_0", 164, width);
     MakePicture(this, "Picture2", QStringLiteral(":/images/small.svg"), QRect(12, 172, 45, 46));
-    MakeLabel(this, "Label2", QStringLiteral("Made for the Tarnik family of microcontroller boards."),
+    MakeLabel(this, "Label2",
+              QStringLiteral("Made for the Tarnik family of microcontroller boards."),
               QRect(66, 174, 291, 20));
     MakeLabel(this, "Label3", QStringLiteral("tarnik.example.org"), QRect(66, 196, 291, 18), true,
               Qt::AlignCenter);
@@ -117,7 +121,9 @@ void frmAbout::Form_Load() {
     lblTitle->setText(frmTrazeline::ProgramTitle());
 }
 
-void frmAbout::cmdOK_Click() { close(); }
+void frmAbout::cmdOK_Click() {
+    close();
+}
 
 void frmTrazeline::Picture1_Click() {
     if (!about_) {

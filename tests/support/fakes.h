@@ -17,7 +17,9 @@ public:
     QTime now() const override { return time_; }
     void set(const QTime& time) { time_ = time; }
     /// Sets the time of day from seconds since midnight (milliseconds kept).
-    void setSeconds(double seconds) { time_ = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000 + 0.5)); }
+    void setSeconds(double seconds) {
+        time_ = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000 + 0.5));
+    }
     void advance(double seconds) { setSeconds(time_.msecsSinceStartOfDay() / 1000.0 + seconds); }
 
 private:

@@ -26,7 +26,7 @@ protected:
     std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();
     std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
     std::unique_ptr<frmTrazeline> window;
-    frmTrazeline* w = nullptr;  ///< window.get()
+    frmTrazeline* w = nullptr; ///< window.get()
     QTemporaryDir workDir;
     QString previousDir;
 };
