@@ -6,14 +6,18 @@
 
 namespace trazeline {
 
-QTime Clock::now() const { return QTime::currentTime(); }
+QTime Clock::now() const {
+    return QTime::currentTime();
+}
 
 float Clock::SecondsSinceMidnight() const {
     const QTime t = now();
     return static_cast<float>(t.msecsSinceStartOfDay() / 1000.0);
 }
 
-QString Clock::TimeOfDayText() const { return FormatTimeOfDay(now()); }
+QString Clock::TimeOfDayText() const {
+    return FormatTimeOfDay(now());
+}
 
 QString FormatTimeOfDay(const QTime& time) {
     static const QString format = [] {

@@ -29,11 +29,13 @@ struct DrawnSegment {
 /// pixel coordinates (W x H = innerSize()): the user edges fall on the outer pixel boundaries.
 /// A line at pixel coordinate p is drawn through pixel floor(p), except that the far edges
 /// p = W and p = H belong to the last column and row, so a trace lying exactly on any edge of
-/// the user rectangle (a value equal to AMin, say) stays visible. Wider pens spread around that
-/// pixel: width 2 covers floor(p - 0.5) and floor(p + 0.5). Anything outside the closed
-/// rectangle is clipped away before it reaches the painter, so far-off or infinite coordinates
-/// are harmless and NaN draws nothing. Lines are aliased, with square caps (a line of zero
-/// length leaves a square dot of the pen's width) and mitred joins.
+/// the user rectangle (a value equal to AMin, say) stays visible: the column showing a point is
+/// min(floor(p), W - 1). Wider pens spread around that pixel: width 2 covers floor(p - 0.5) and
+/// floor(p + 0.5). On a high-DPI screen the same rules hold for p times the device pixel ratio,
+/// with the pen DrawWidth logical pixels wide. Anything outside the closed rectangle is clipped
+/// away before it reaches the painter, so far-off or infinite coordinates are harmless and NaN
+/// draws nothing. Lines are aliased, with square caps (a line of zero length leaves a square
+/// dot of the pen's width) and mitred joins.
 ///
 /// Drawing only marks the widget for repainting (update), so any number of lines drawn in one
 /// event-loop turn cost one repaint. The image follows the widget's size and device pixel

@@ -6,7 +6,9 @@
 
 namespace trazeline {
 
-void Reporter::Beep() { QApplication::beep(); }
+void Reporter::Beep() {
+    QApplication::beep();
+}
 
 void Reporter::Message(QWidget* parent, const QString& caption, const QString& text,
                        const QString& detail) {

@@ -3,53 +3,62 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSerialPort>
 #include <QString>
-#include <QStringList>
-
-class QSerialPort;
 
 namespace trazeline {
 
-/// The serial-port control of the main window, reached only through these operations.
+/// The serial-port control of the main window, reached only through these operations. Port
+/// number n stands for the n-th device of PortDevices() (platform/port_list.h), looked up when
+/// the port is opened.
 class TarnikComm : public QObject {
     Q_OBJECT
 public:
     explicit TarnikComm(QObject* parent = nullptr);
     ~TarnikComm() override;
 
-    /// Selects the port the next open uses: number n is the n-th device of PortDevices().
-    void setCommPort(int n);
+    /// Selects the port the next open uses. Any number is taken; one that names no device makes
+    /// the open fail.
+    void setCommPort(int n) { port_ = n; }
     int CommPort() const { return port_; }
 
-    /// Opens (true) or closes (false) the port. Opening throws Failure when the port number
-    /// names no device, the device is missing, access is denied or it is in use; the Failure's
-    /// text says why in plain words.
+    /// Opens (true) or closes (false) the port. Opening throws Failure when the port number names
+    /// no device, the device is missing, access is denied or it is in use, or the port is open
+    /// already; the Failure's text says why in plain words. Closing a closed port does nothing.
     void setPortOpen(bool open);
-    bool PortOpen() const;
+    /// True from a successful open until setPortOpen(false), even after the device went away.
+    bool PortOpen() const { return open_; }
 
-    /// Every byte waiting in the receive buffer, in arrival order; empty when none. Never waits.
+    /// Every byte waiting in the receive buffer, in arrival order; empty when none or when the
+    /// port is closed. Never waits.
     QByteArray Input();
-    /// Blocks until more bytes arrive or msecs pass; returns whether bytes are waiting.
-    /// Does not run the event loop.
+    /// Blocks, without running the event loop, until bytes are waiting or msecs pass; returns
+    /// whether bytes are waiting. Returns at once when the device cannot deliver any more.
     bool WaitForInput(int msecs);
-
-    /// The devices that port numbers 1, 2, ... stand for right now: first the virtual ports
-    /// (symbolic links in VirtualPortFolder(), in name order, dangling links skipped), then the
-    /// system's serial devices in natural name order.
-    static QStringList PortDevices();
-    /// Where a device simulator or test rig places links to its pseudo-terminals.
-    static QString VirtualPortFolder();
+    /// Whether the device can still deliver text: the port is open and the device has not gone.
+    bool Receiving() const;
 
 Q_SIGNALS:
-    /// Received characters are waiting.
+    /// Received characters are waiting. Not raised from inside WaitForInput or Input, whose
+    /// caller reads the characters itself.
     void OnComm();
     /// The open device went away (unplugged, or the other end of a pseudo-terminal closed).
+    /// Raised once; the device is already released, and the port counts as open until
+    /// setPortOpen(false).
     void deviceLost();
 
 private:
+    void onSerialError(QSerialPort::SerialPortError error);
+    /// Moves whatever the device holds right now into the port's buffer, without waiting.
+    void pullWaiting();
+    QString openFailureText(const QString& device) const;
+
     QSerialPort* serial_ = nullptr;
     int port_ = 0;
+    bool open_ = false;
     bool lost_ = false;
+    bool waiting_ = false; ///< inside WaitForInput or Input: the caller reads what arrives
+    QByteArray salvaged_;  ///< text that was waiting when the device went away
 };
 
 } // namespace trazeline

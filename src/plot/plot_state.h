@@ -12,56 +12,56 @@ namespace trazeline {
 /// Axis limits and acquisition settings. Changed only through the apply operations of the entry
 /// fields (and AMUL / PNTS directives for AMul and MaxSamples).
 struct PlotLimits {
-    double AMin = 0;          ///< analog value at the bottom edge
-    double AMax = 250;        ///< analog value at the top edge
-    double TMin = 0;          ///< seconds since the reset at the left edge
-    double TMax = 100;        ///< seconds since the reset at the right edge (a time, not a span)
-    double AMul = 1;          ///< factor applied to each incoming analog value
-    double MaxSamples = 200;  ///< number of data points to collect; kept unrounded
+    double AMin = 0;         ///< analog value at the bottom edge
+    double AMax = 250;       ///< analog value at the top edge
+    double TMin = 0;         ///< seconds since the reset at the left edge
+    double TMax = 100;       ///< seconds since the reset at the right edge (a time, not a span)
+    double AMul = 1;         ///< factor applied to each incoming analog value
+    double MaxSamples = 200; ///< number of data points to collect; kept unrounded
 };
 
 /// The sample store with its two counts (counts may run past the store's last cell).
 struct PlotSamples {
     SampleStore store;
-    std::int64_t AnalogCount = 0;  ///< analog samples since the reset = next analog index
-    std::int64_t BinCount = 0;     ///< binary samples since the reset = next binary index
+    std::int64_t AnalogCount = 0; ///< analog samples since the reset = next analog index
+    std::int64_t BinCount = 0;    ///< binary samples since the reset = next binary index
 };
 
 /// The latest samples, for the data log and the incremental binary trace.
 struct LastSamples {
-    std::optional<double> LastValue;      ///< last analog value (after the multiplier)
-    std::optional<std::string> LastBits;  ///< last binary text with its CR; "0" after a reset
-    std::optional<double> BinPrevTime;    ///< time of the previous binary sample; empty = none
+    std::optional<double> LastValue;     ///< last analog value (after the multiplier)
+    std::optional<std::string> LastBits; ///< last binary text with its CR; "0" after a reset
+    std::optional<double> BinPrevTime;   ///< time of the previous binary sample; empty = none
 };
 
 /// Hand-over from the full redraw to the incremental analog drawing.
 struct RedrawHandOver {
-    std::optional<double> RedrawLastX;  ///< time of the last stored analog sample redrawn
-    std::optional<double> RedrawLastY;  ///< its canvas y
-    bool ResumeFromRedraw = false;      ///< the next analog piece starts at RedrawLastX/Y
+    std::optional<double> RedrawLastX; ///< time of the last stored analog sample redrawn
+    std::optional<double> RedrawLastY; ///< its canvas y
+    bool ResumeFromRedraw = false;     ///< the next analog piece starts at RedrawLastX/Y
     /// The redraw's own previous analog point, kept between redraws.
     std::optional<double> PrevPointX, PrevPointY;
 };
 
 /// State of the receive handler kept for the whole run; the plot reset leaves it alone.
 struct ReceiveState {
-    std::optional<double> PrevX;  ///< time of the analog point drawn last (empty reads as 0)
-    std::optional<double> PrevY;  ///< canvas y of that point
-    std::string PrevBits;         ///< text of the previous binary sample; empty = none yet
-    bool InComm = false;          ///< a receive run is active; no second run nests in it
+    std::optional<double> PrevX; ///< time of the analog point drawn last (empty reads as 0)
+    std::optional<double> PrevY; ///< canvas y of that point
+    std::string PrevBits;        ///< text of the previous binary sample; empty = none yet
+    bool InComm = false;         ///< a receive run is active; no second run nests in it
 };
 
 /// Clock values and the overload counter.
 struct TimeBase {
-    std::optional<float> StartTime;  ///< clock reading at the last reset: time zero of the plot
-    std::int32_t DayOffset = 0;      ///< 86400 for every midnight passed since the reset
-    std::int16_t LineCount = 0;      ///< lines taken since the last one-second tick
+    std::optional<float> StartTime; ///< clock reading at the last reset: time zero of the plot
+    std::int32_t DayOffset = 0;     ///< 86400 for every midnight passed since the reset
+    std::int16_t LineCount = 0;     ///< lines taken since the last one-second tick
 };
 
 /// Flags shared between handlers.
 struct ViewFlags {
-    bool SpanListBusy = false;        ///< the SPAN directive is walking the preset list
-    std::optional<float> ZoomStartX;  ///< where the last Shift-press on the plot began
+    bool SpanListBusy = false;       ///< the SPAN directive is walking the preset list
+    std::optional<float> ZoomStartX; ///< where the last Shift-press on the plot began
     std::optional<float> ZoomStartY;
 };
 

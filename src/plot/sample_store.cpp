@@ -60,11 +60,17 @@ template <typename T> void SampleStore::Set(std::vector<T>& series, std::int64_t
     }
 }
 
-void SampleStore::SetAnalogVal(std::int64_t index, double value) { Set(analogVal_, index, value); }
-void SampleStore::SetAnalogTime(std::int64_t index, double time) { Set(analogTime_, index, time); }
+void SampleStore::SetAnalogVal(std::int64_t index, double value) {
+    Set(analogVal_, index, value);
+}
+void SampleStore::SetAnalogTime(std::int64_t index, double time) {
+    Set(analogTime_, index, time);
+}
 void SampleStore::SetBinBits(std::int64_t index, std::string bits) {
     Set(binBits_, index, std::move(bits));
 }
-void SampleStore::SetBinTime(std::int64_t index, double time) { Set(binTime_, index, time); }
+void SampleStore::SetBinTime(std::int64_t index, double time) {
+    Set(binTime_, index, time);
+}
 
 } // namespace trazeline

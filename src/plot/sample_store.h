@@ -13,11 +13,14 @@ namespace trazeline {
 /// reserved up front, so appending never reallocates and untouched cells cost no memory.
 class SampleStore {
 public:
-    /// Bytes one index of the store costs at most: value and time of an analog sample, time of a
-    /// binary sample and its text (held inline up to 15 characters).
-    static constexpr std::size_t BytesPerCell = 2 * sizeof(double) + sizeof(double) + sizeof(std::string);
+    /// Bytes one index of the store takes: value and time of an analog sample, time of a binary
+    /// sample and its text (held inline, without an allocation of its own, up to 15 characters).
+    static constexpr std::size_t BytesPerCell = 3 * sizeof(double) + sizeof(std::string);
 
-    /// The largest cell count a store may have on this machine: a quarter of the physical memory.
+    /// The largest number of cells per array a store may have on this machine: as many as fit in
+    /// a quarter of the physical memory at BytesPerCell each (1e9 bytes of memory are assumed
+    /// when the system does not tell). A point count beyond it (1e12, 1e308) is refused up front
+    /// rather than left to exhaust the memory while samples arrive.
     static std::size_t MaxCells();
 
     /// Discards the old contents and makes room for N + 1 cells per array, where N is maxSamples

@@ -2,6 +2,7 @@
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -61,11 +62,13 @@ void frmTrazeline::WireEvents() {
     connect(ui.PicData, &PlotCanvas::doubleClicked, this, &frmTrazeline::PicData_DblClick);
 
     // Entry fields apply on focus-out (eventFilter); the logo opens About on a click.
-    for (QLineEdit* field : {ui.txtMax, ui.txtMin, ui.txtTimeMax, ui.txtTimeMin, ui.txtMult,
-                             ui.txtMaxSamples}) {
+    for (QLineEdit* field :
+         {ui.txtMax, ui.txtMin, ui.txtTimeMax, ui.txtTimeMin, ui.txtMult, ui.txtMaxSamples}) {
         field->installEventFilter(this);
     }
     ui.Picture1->installEventFilter(this);
+    // The port list's drop-down (its popup window) refreshes the entries' tooltips as it opens.
+    ui.cboCom->view()->window()->installEventFilter(this);
 
     // Timers.
     connect(ui.Timer1, &QTimer::timeout, this, &frmTrazeline::Timer1_Timer);
@@ -101,9 +104,12 @@ bool frmTrazeline::eventFilter(QObject* watched, QEvent* event) {
                 RunUserAction(ui.txtMaxSamples, [this] { txtMaxSamples_LostFocus(); });
             }
         }
+    } else if (event->type() == QEvent::Show && watched == ui.cboCom->view()->window()) {
+        cboCom_DropDown();
     } else if (watched == ui.Picture1 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && ui.Picture1->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            ui.Picture1->rect().contains(mouse->position().toPoint())) {
             Picture1_Click();
             return true;
         }

@@ -34,7 +34,9 @@ frmTrazeline::~frmTrazeline() {
     delete help_.data();
 }
 
-QString frmTrazeline::ProgramTitle() { return QStringLiteral("Trazeline"); }
+QString frmTrazeline::ProgramTitle() {
+    return QStringLiteral("Trazeline");
+}
 
 void frmTrazeline::closeEvent(QCloseEvent* event) {
     Form_UnLoad();

@@ -83,9 +83,9 @@ struct Controls {
     QPushButton* cmdClearMM = nullptr;
     QCheckBox* chkRstMMClear = nullptr;
     // Components without a face
-    QTimer* Timer1 = nullptr;       ///< every 1000 ms: overload counter, midnight watch
-    QTimer* Timer2 = nullptr;       ///< once after 5000 ms: end of the splash
-    QTimer* TmrMidnight = nullptr;  ///< every 10 ms near midnight
+    QTimer* Timer1 = nullptr;      ///< every 1000 ms: overload counter, midnight watch
+    QTimer* Timer2 = nullptr;      ///< once after 5000 ms: end of the splash
+    QTimer* TmrMidnight = nullptr; ///< every 10 ms near midnight
 };
 
 /// The seams through which the window reaches the outside world; tests replace them.
@@ -114,6 +114,8 @@ public:
 
     // --- Connection (shell/connection.cpp) ---
     void chkConnect_Click();
+    /// Names, in each port entry's tooltip, the device it stands for; runs as the list drops down.
+    void cboCom_DropDown();
 
     // --- About and help (shell/about.cpp, shell/help.cpp) ---
     void Picture1_Click();
@@ -202,17 +204,17 @@ public:
     bool isFieldMarked(const QLineEdit* field) const;
 
     // --- State, public so that tests and the topic files can reach it ---
-    Controls ui;                 ///< every control of the window
-    PlotLimits limits;           ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
-    PlotSamples samples;         ///< the store and its counts
-    LastSamples last;            ///< LastValue, LastBits, BinPrevTime
-    RedrawHandOver handOver;     ///< RedrawLastX/Y, ResumeFromRedraw
-    ReceiveState receive;        ///< PrevX, PrevY, PrevBits
-    TimeBase timeBase;           ///< StartTime, DayOffset, LineCount
-    ViewFlags flags;             ///< SpanListBusy, ZoomStartX/Y
-    std::unique_ptr<LogFile> DatFileNo;  ///< the open data log, or none
-    std::unique_ptr<LogFile> MsgFileNo;  ///< the open message log, or none
-    TarnikComm* comm = nullptr;  ///< the serial port (TarnikComm)
+    Controls ui;                        ///< every control of the window
+    PlotLimits limits;                  ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
+    PlotSamples samples;                ///< the store and its counts
+    LastSamples last;                   ///< LastValue, LastBits, BinPrevTime
+    RedrawHandOver handOver;            ///< RedrawLastX/Y, ResumeFromRedraw
+    ReceiveState receive;               ///< PrevX, PrevY, PrevBits
+    TimeBase timeBase;                  ///< StartTime, DayOffset, LineCount
+    ViewFlags flags;                    ///< SpanListBusy, ZoomStartX/Y
+    std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
+    std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
+    TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)
     Seams seams;
 
 protected:
@@ -220,18 +222,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();    // shell/form_layout.cpp
-    void WireEvents();       // shell/form_wiring.cpp
+    void BuildControls(); // shell/form_layout.cpp
+    void WireEvents();    // shell/form_wiring.cpp
     void ReportFailure(const Failure& failure, QLineEdit* field);
-    void ShowComPortError(const QString& detail);  // shell/connection.cpp
-    void OnDeviceLost();                           // shell/connection.cpp
+    void ShowComPortError(const QString& detail); // shell/connection.cpp
+    void OnDeviceLost();                          // shell/connection.cpp
     void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
                             double t);
 
     QPointer<frmAbout> about_;
     QPointer<HelpViewer> help_;
     bool unloading_ = false;
-    bool commBoxOpen_ = false;  ///< a modal box of the receive path or connection is open
+    bool commBoxOpen_ = false; ///< a modal box of the receive path or connection is open
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

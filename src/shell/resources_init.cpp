@@ -5,6 +5,10 @@ namespace trazeline {
 void InitResources();
 }
 
-static void InitTrazelineResources() { Q_INIT_RESOURCE(resources); }
+static void InitTrazelineResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
-void trazeline::InitResources() { InitTrazelineResources(); }
+void trazeline::InitResources() {
+    InitTrazelineResources();
+}

@@ -27,8 +27,8 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
     p.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
     const int left = indicator.right() + 4;
     const QRect textRect(left, 0, width() - left, height());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::WindowText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | TextFlags, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
@@ -38,7 +38,9 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
     }
 }
 
-bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool WrapCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}
 
 void WrapPushButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
@@ -46,8 +48,8 @@ void WrapPushButton::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | TextFlags, text());
 }
 

@@ -1,66 +1,99 @@
 // frmTrazeline: the apply operations of the axis and setting fields.
+#include "plot/trace_batch.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
 #include <QLineEdit>
+#include <cfloat>
+#include <cmath>
 
 namespace trazeline {
 
 namespace {
-std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
+std::string Name(const QLineEdit* field) {
+    return field->objectName().toStdString();
+}
+
+/// The lenient reading of a field; a number too large for a double fails, naming the field.
+double Leading(const QLineEdit* field) {
+    try {
+        return LeadingNumber(field->text().toStdString());
+    } catch (const Failure& failure) {
+        throw Failure(failure.what(), {Name(field)});
+    }
+}
+
+/// The strict reading of a field; a text that is not one number fails, naming the field.
+double Strict(const QLineEdit* field) {
+    const auto value = WholeNumber(field->text().toStdString());
+    if (!value) {
+        throw Failure("\"" + field->text().toStdString() + "\" is not a number", {Name(field)});
+    }
+    return *value;
+}
+
+/// A canvas coordinate in single precision; a value beyond the single-precision range cannot be
+/// one (the fields named are those it was read from).
+float Coordinate(double value, std::vector<std::string> fields) {
+    if (!(std::abs(value) <= double(FLT_MAX))) {
+        throw Failure("the number " + NumberText(value) + " is too large for the plot",
+                      std::move(fields));
+    }
+    return ToSingle(value);
+}
+
+/// A canvas extent from the difference of two limits; equal limits (or a difference too small
+/// for single precision) cannot define the canvas, and both fields are named.
+float Extent(double difference, const QLineEdit* low, const QLineEdit* high) {
+    const float extent = Coordinate(difference, {Name(low), Name(high)});
+    if (extent == 0) {
+        throw Failure("the two limits are equal", {Name(low), Name(high)});
+    }
+    return extent;
+}
 } // namespace
 
 // The analog-axis apply, under the name of either field: both fields are read.
 void frmTrazeline::txtMax_LostFocus() {
-    limits.AMin = LeadingNumber(Text(ui.txtMin));
-    limits.AMax = LeadingNumber(Text(ui.txtMax));
-    ui.PicData->setScaleTop(static_cast<float>(limits.AMin));
-    const auto height = static_cast<float>(limits.AMax - limits.AMin);
-    if (height == 0) {
-        throw Failure("the lowest and highest analog values are equal", {"txtMin", "txtMax"});
-    }
-    ui.PicData->setScaleHeight(height);
+    limits.AMin = Leading(ui.txtMin);
+    limits.AMax = Leading(ui.txtMax);
+    ui.PicData->setScaleTop(Coordinate(limits.AMin, {Name(ui.txtMin)}));
+    ui.PicData->setScaleHeight(Extent(limits.AMax - limits.AMin, ui.txtMin, ui.txtMax));
     ClearFieldMark(ui.txtMin);
     ClearFieldMark(ui.txtMax);
     redraw();
 }
 
-void frmTrazeline::txtMin_LostFocus() { txtMax_LostFocus(); }
+void frmTrazeline::txtMin_LostFocus() {
+    txtMax_LostFocus();
+}
 
 // The time-axis apply, under the name of either field. The canvas takes the strict reading,
 // the limits the lenient one.
 void frmTrazeline::txtTimeMax_LostFocus() {
-    const auto left = WholeNumber(Text(ui.txtTimeMin));
-    if (!left) {
-        throw Failure("the lowest time is not a number", {"txtTimeMin"});
-    }
-    ui.PicData->setScaleLeft(static_cast<float>(*left));
-    const auto right = WholeNumber(Text(ui.txtTimeMax));
-    if (!right) {
-        throw Failure("the highest time is not a number", {"txtTimeMax"});
-    }
-    const auto width = static_cast<float>(*right - *left);
-    if (width == 0) {
-        throw Failure("the lowest and highest times are equal", {"txtTimeMin", "txtTimeMax"});
-    }
-    ui.PicData->setScaleWidth(width);
-    limits.TMin = LeadingNumber(Text(ui.txtTimeMin));
-    limits.TMax = LeadingNumber(Text(ui.txtTimeMax));
+    ui.PicData->setScaleLeft(Coordinate(Strict(ui.txtTimeMin), {Name(ui.txtTimeMin)}));
+    const double right = Strict(ui.txtTimeMax);
+    const double left = Strict(ui.txtTimeMin);
+    ui.PicData->setScaleWidth(Extent(right - left, ui.txtTimeMin, ui.txtTimeMax));
+    limits.TMin = Leading(ui.txtTimeMin);
+    limits.TMax = Leading(ui.txtTimeMax);
     ClearFieldMark(ui.txtTimeMin);
     ClearFieldMark(ui.txtTimeMax);
     redraw();
 }
 
-void frmTrazeline::txtTimeMin_LostFocus() { txtTimeMax_LostFocus(); }
+void frmTrazeline::txtTimeMin_LostFocus() {
+    txtTimeMax_LostFocus();
+}
 
 void frmTrazeline::txtMult_LostFocus() {
-    limits.AMul = LeadingNumber(Text(ui.txtMult));
+    limits.AMul = Leading(ui.txtMult);
     ClearFieldMark(ui.txtMult);
     redraw();
 }
 
 void frmTrazeline::txtMaxSamples_LostFocus() {
-    limits.MaxSamples = LeadingNumber(Text(ui.txtMaxSamples));
+    limits.MaxSamples = Leading(ui.txtMaxSamples);
     cmdResetPlot_Click();
     ClearFieldMark(ui.txtMaxSamples);
 }

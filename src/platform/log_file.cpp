@@ -1,0 +1,61 @@
+// A log file opened for appending, written with one system call per record.
+#include "platform/log_file.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace trazeline {
+
+LogFile::~LogFile() {
+    Close();
+}
+
+bool LogFile::Open(const QString& fileName) {
+    Close();
+    const QByteArray path = QFile::encodeName(fileName);
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    fd_ = fd;
+    return fd_ >= 0;
+}
+
+bool LogFile::WriteLine(const QByteArray& line) {
+    if (fd_ < 0) {
+        return false;
+    }
+    const QByteArray record = line + "\r\n";
+    const char* data = record.constData();
+    qsizetype left = record.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, data, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool LogFile::Close() {
+    if (fd_ < 0) {
+        return false;
+    }
+    // The descriptor is released even when close reports an error, so it is never retried.
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0;
+}
+
+bool LogFile::Delete(const QString& fileName) {
+    return ::unlink(QFile::encodeName(fileName).constData()) == 0;
+}
+
+} // namespace trazeline

@@ -1,0 +1,188 @@
+// TarnikComm: the serial port over QSerialPort, and how a failed open or a vanished device is told.
+#include "platform/tarnik_comm.h"
+
+#include "platform/port_list.h"
+#include "text/failure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace trazeline {
+
+namespace {
+
+constexpr qint32 BaudRate = 9600; // bits per second, both directions
+/// Non-blocking reads that one Input() makes at most, so a sender that never pauses cannot hold
+/// it; each takes whatever the device holds at that moment.
+constexpr int MaxPullsPerInput = 16;
+
+std::string Text(const QString& text) {
+    return text.toStdString();
+}
+
+QString NoDeviceText(int n, qsizetype present) {
+    if (n < 1) {
+        return QStringLiteral("No device for this number: no entry of the port list is selected "
+                              "(port number %1).")
+            .arg(n);
+    }
+    if (present == 0) {
+        return QStringLiteral("No device for this number: COM %1 was chosen, but no serial port "
+                              "is present right now.")
+            .arg(n);
+    }
+    return QStringLiteral("No device for this number: COM %1 was chosen, but only %2 serial "
+                          "port(s) are present right now.")
+        .arg(n)
+        .arg(present);
+}
+
+/// Whether this process (by its effective user and groups) is refused reading and writing path.
+bool AccessDenied(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    return ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == -1 &&
+           errno == EACCES;
+}
+
+} // namespace
+
+TarnikComm::TarnikComm(QObject* parent) : QObject(parent), serial_(new QSerialPort(this)) {
+    connect(serial_, &QSerialPort::readyRead, this, [this] {
+        if (!waiting_) {
+            Q_EMIT OnComm();
+        }
+    });
+    connect(serial_, &QSerialPort::errorOccurred, this, &TarnikComm::onSerialError);
+}
+
+TarnikComm::~TarnikComm() = default;
+
+void TarnikComm::setPortOpen(bool open) {
+    if (!open) {
+        open_ = false;
+        lost_ = false;
+        salvaged_.clear();
+        if (serial_->isOpen()) {
+            serial_->close();
+        }
+        return;
+    }
+    if (open_) {
+        throw Failure("The port is open already.");
+    }
+    const QList<PortDevice> devices = PortDevices();
+    if (port_ < 1 || port_ > devices.size()) {
+        throw Failure(Text(NoDeviceText(port_, devices.size())));
+    }
+    const QString device = devices[port_ - 1].device;
+    serial_->setPortName(device); // a name starting with "/" is taken as the device's path
+    serial_->setBaudRate(BaudRate);
+    serial_->setDataBits(QSerialPort::Data8);
+    serial_->setParity(QSerialPort::NoParity);
+    serial_->setStopBits(QSerialPort::OneStop);
+    serial_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial_->open(QIODevice::ReadWrite)) {
+        throw Failure(Text(openFailureText(device)));
+    }
+    open_ = true;
+    lost_ = false;
+    salvaged_.clear();
+}
+
+QString TarnikComm::openFailureText(const QString& device) const {
+    switch (serial_->error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("%1 is not present (any more).").arg(device);
+    case QSerialPort::PermissionError:
+        // Qt reports a refused open and a device held by someone else alike.
+        if (AccessDenied(device)) {
+            QString group = QFileInfo(device).group();
+            if (group.isEmpty()) {
+                group = QStringLiteral("dialout");
+            }
+            return QStringLiteral("Permission denied: you may not open %1. You must be a member "
+                                  "of the group that owns the device (here \"%2\"), usually "
+                                  "dialout. An administrator can add you with \"sudo usermod -aG "
+                                  "%2 $USER\"; log out and in again afterwards.")
+                .arg(device, group);
+        }
+        return QStringLiteral("%1 is in use by another program. Close the other terminal or "
+                              "plotting program first.")
+            .arg(device);
+    default:
+        return QStringLiteral("%1 could not be opened: %2.").arg(device, serial_->errorString());
+    }
+}
+
+void TarnikComm::onSerialError(QSerialPort::SerialPortError error) {
+    if (!open_ || lost_ || !serial_->isOpen()) {
+        return;
+    }
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) {
+        return;
+    }
+    // A vanished device keeps its descriptor readable forever, and QSerialPort would report the
+    // failed read again at every turn of the event loop. Releasing the device at once stops that;
+    // what it had delivered is kept for the next Input().
+    lost_ = true;
+    salvaged_ += serial_->readAll();
+    serial_->close();
+    if (!salvaged_.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!salvaged_.isEmpty() && !waiting_) {
+                    Q_EMIT OnComm();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    Q_EMIT deviceLost();
+}
+
+void TarnikComm::pullWaiting() {
+    const bool wasWaiting = std::exchange(waiting_, true);
+    for (int pulls = 0; pulls < MaxPullsPerInput && serial_->isOpen(); ++pulls) {
+        if (!serial_->waitForReadyRead(0)) {
+            break;
+        }
+    }
+    waiting_ = wasWaiting;
+}
+
+QByteArray TarnikComm::Input() {
+    if (serial_->isOpen()) {
+        pullWaiting();
+    }
+    QByteArray text = std::exchange(salvaged_, QByteArray());
+    if (serial_->isOpen()) {
+        text += serial_->readAll();
+    }
+    return text;
+}
+
+bool TarnikComm::WaitForInput(int msecs) {
+    if (!salvaged_.isEmpty()) {
+        return true;
+    }
+    if (!serial_->isOpen()) {
+        return false;
+    }
+    if (serial_->bytesAvailable() == 0) {
+        const bool wasWaiting = std::exchange(waiting_, true);
+        serial_->waitForReadyRead(std::max(0, msecs));
+        waiting_ = wasWaiting;
+    }
+    return !salvaged_.isEmpty() || (serial_->isOpen() && serial_->bytesAvailable() > 0);
+}
+
+bool TarnikComm::Receiving() const {
+    return open_ && serial_->isOpen();
+}
+
+} // namespace trazeline

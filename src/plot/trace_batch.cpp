@@ -1,0 +1,98 @@
+// Bulk drawing of the full redraw's traces, reduced per pixel column when samples are dense.
+#include "plot/trace_batch.h"
+
+#include "platform/plot_canvas.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace trazeline {
+
+TraceBatch::TraceBatch(PlotCanvas& canvas, std::optional<QColor> colour)
+    : canvas_(canvas), colour_(std::move(colour)) {
+    const double dpr = canvas.image().devicePixelRatio();
+    const int width = canvas.innerSize().width();
+    columns_ = static_cast<int>(std::lround(width * dpr));
+    left_ = canvas.ScaleLeft();
+    columnsPerUnit_ = double(width) * dpr / double(canvas.ScaleWidth());
+    // A steep line lights the device columns whose centres lie within half the pen's width of it:
+    // for an odd pen that set changes where the line crosses a whole pixel coordinate, for an
+    // even pen where it crosses a half one, so the columns are counted from there.
+    const long pen = std::lround(canvas.DrawWidth() * dpr);
+    columnOffset_ = pen % 2 == 0 ? 0.5 : 0.0;
+    limit_ = std::int64_t(SamplesPerColumn) * std::max(columns_, 1);
+}
+
+void TraceBatch::switchToReducing() {
+    reducing_ = true;
+    for (const Piece& piece : pieces_) {
+        add(piece.lane, piece.from.x, piece.from.y, piece.to.x, piece.to.y);
+    }
+    pieces_.clear();
+    pieces_.shrink_to_fit();
+}
+
+void TraceBatch::draw() {
+    if (!reducing_) {
+        for (const Piece& p : pieces_) {
+            if (colour_) {
+                canvas_.Line(p.from.x, p.from.y, p.to.x, p.to.y, *colour_);
+            } else {
+                canvas_.Line(p.from.x, p.from.y, p.to.x, p.to.y);
+            }
+        }
+        return;
+    }
+    for (Lane& l : lanes_) {
+        close(l);
+    }
+    canvas_.drawPixelSegments(out_, colour_.value_or(canvas_.ForeColor()));
+}
+
+void TraceBatch::open(Lane& l, Point start) {
+    l.open = true;
+    l.emitted = false;
+    l.column = columnOf(start.x);
+    l.runSize = 1;
+    l.run[0] = start;
+    l.first = l.low = l.high = l.end = start;
+}
+
+void TraceBatch::flushRun(Lane& l) {
+    if (l.runSize <= RunKept) {
+        for (int i = 0; i < l.runSize; ++i) {
+            emit(l, l.run[std::size_t(i)]);
+        }
+        return;
+    }
+    // Every x inside the column lights the same pixel columns, so the stand-ins are level and
+    // upright lines: slanted ones would tilt the square ends of a wide pen across other rows.
+    emit(l, l.first);
+    if (l.first.y != l.end.y) {
+        emit(l, Point{l.end.x, l.first.y});
+    }
+    emit(l, l.end);
+    const float lowEnd = std::min(l.first.y, l.end.y);
+    const float highEnd = std::max(l.first.y, l.end.y);
+    if (l.low.y < lowEnd || l.high.y > highEnd) {
+        out_.emplace_back(canvas_.toPixel(l.end.x, l.low.y), canvas_.toPixel(l.end.x, l.high.y));
+    }
+}
+
+void TraceBatch::close(Lane& l) {
+    if (l.open) {
+        flushRun(l);
+        l.open = false;
+    }
+}
+
+void TraceBatch::emit(Lane& l, Point p) {
+    const QPointF at = canvas_.toPixel(p.x, p.y);
+    if (l.emitted) {
+        out_.emplace_back(l.emittedAt, at);
+    }
+    l.emittedAt = at;
+    l.emitted = true;
+}
+
+} // namespace trazeline

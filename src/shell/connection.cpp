@@ -1,0 +1,83 @@
+// frmTrazeline: port choice and connection (cboCom, chkConnect), and a device that went away.
+#include "platform/port_list.h"
+#include "platform/tarnik_comm.h"
+#include "shell/frm_trazeline.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTimer>
+#include <utility>
+
+namespace trazeline {
+
+namespace {
+
+/// How often a device loss looks again whether the box in its way has been closed.
+constexpr int DeviceLostRetryMs = 50;
+
+/// The selected position of the port list; -1 when the user has typed into its text part so
+/// that it no longer shows the selected entry.
+int SelectedPosition(const QComboBox& list) {
+    const int index = list.currentIndex();
+    if (index < 0 || list.currentText() != list.itemText(index)) {
+        return -1;
+    }
+    return index;
+}
+
+} // namespace
+
+void frmTrazeline::chkConnect_Click() {
+    try {
+        if (ui.chkConnect->isChecked()) {
+            comm->setCommPort(SelectedPosition(*ui.cboCom) + 1);
+            comm->setPortOpen(true);
+            comm->Input(); // whatever the port held at the moment of opening is never handled
+            ui.cboCom->setEnabled(false);
+        } else {
+            ui.cboCom->setEnabled(true);
+            if (comm->PortOpen()) {
+                comm->setPortOpen(false);
+            }
+        }
+    } catch (const Failure& failure) {
+        ShowComPortError(QString::fromStdString(failure.what()));
+    }
+}
+
+void frmTrazeline::ShowComPortError(const QString& detail) {
+    seams.reporter->Beep();
+    const bool boxWasOpen = std::exchange(commBoxOpen_, true);
+    seams.reporter->Message(this, ProgramTitle(),
+                            QStringLiteral("The selected COM port is not available."), detail);
+    commBoxOpen_ = boxWasOpen;
+    // Runs the handler again on its disconnect branch, which closes what the attempt left open.
+    ui.chkConnect->setChecked(false);
+}
+
+void frmTrazeline::OnDeviceLost() {
+    if (!ui.chkConnect->isChecked() || !comm->PortOpen() || comm->Receiving()) {
+        return; // disconnected meanwhile, or connected anew
+    }
+    if (receive.InComm || commBoxOpen_) {
+        // Another box is open (the run that saw the loss may be showing one): one at a time.
+        QTimer::singleShot(DeviceLostRetryMs, this, &frmTrazeline::OnDeviceLost);
+        return;
+    }
+    ShowComPortError(QStringLiteral("The device went away: it was unplugged, or the program at "
+                                    "its other end closed it. Connect again once it is back."));
+}
+
+void frmTrazeline::cboCom_DropDown() {
+    const QList<PortDevice> devices = PortDevices();
+    for (int position = 0; position < ui.cboCom->count(); ++position) {
+        const int n = position + 1;
+        const QString tip =
+            position < devices.size()
+                ? QStringLiteral("COM %1: %2").arg(n).arg(devices[position].description)
+                : QStringLiteral("COM %1: no device for this number right now").arg(n);
+        ui.cboCom->setItemData(position, tip, Qt::ToolTipRole);
+    }
+}
+
+} // namespace trazeline

@@ -1,0 +1,124 @@
+// frmTrazeline: analog samples, the time-window follow step and the sample-limit check.
+#include "shell/frm_trazeline.h"
+#include "text/numbers.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+
+namespace trazeline {
+
+namespace {
+std::string Text(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+
+void ShowNumber(QLineEdit* field, double value) {
+    field->setText(QString::fromStdString(NumberText(value)));
+}
+
+// A value that overflowed to infinity does not fit where it would be stored.
+double Fitting(double value) {
+    if (!std::isfinite(value)) {
+        throw Failure("the number does not fit");
+    }
+    return value;
+}
+} // namespace
+
+bool frmTrazeline::HandleAnalog(const std::string& line) {
+    if (!ui.chkPlot->isChecked()) {
+        return false;
+    }
+    // Each step that fails is skipped and the next one runs; a skipped step leaves its result
+    // at 0, as an unassigned number would be.
+    double value = 0;
+    double y = 0;
+    double t = 0;
+    Attempt([&] { value = Fitting(limits.AMul * LeadingNumber(line)); });
+    Attempt([&] { last.LastValue = value; });
+    Attempt([&] { samples.store.SetAnalogVal(samples.AnalogCount, value); });
+    Attempt([&] { y = Fitting(limits.AMax + limits.AMin - value); });
+    Attempt([&] { t = std::floor(ElapsedTime() * 100) / 100; });
+    Attempt([&] { ShowNumber(ui.txtDataTime, t); });
+    Attempt([&] { ShowNumber(ui.txtDataVal, value); });
+    Attempt([&] {
+        if (ui.txtMaxVal->text().isEmpty() || value > LeadingNumber(Text(ui.txtMaxVal))) {
+            ShowNumber(ui.txtMaxVal, value);
+            ShowNumber(ui.txtMaxTime, t);
+        }
+    });
+    Attempt([&] {
+        if (ui.txtMinVal->text().isEmpty() || value < LeadingNumber(Text(ui.txtMinVal))) {
+            ShowNumber(ui.txtMinVal, value);
+            ShowNumber(ui.txtMinTime, t);
+        }
+    });
+    Attempt([&] { SetTimeScrollMaximum(t); });
+    Attempt([&] { samples.store.SetAnalogTime(samples.AnalogCount, t); });
+    if (handOver.ResumeFromRedraw) {
+        // Join the piece to the trace the last full redraw left.
+        receive.PrevY = handOver.RedrawLastY;
+        receive.PrevX = handOver.RedrawLastX;
+        handOver.ResumeFromRedraw = false;
+    }
+    if (samples.AnalogCount == 0) {
+        receive.PrevX = t;
+        receive.PrevY = y;
+    }
+    ui.PicData->Line(float(receive.PrevX.value_or(0)), float(receive.PrevY.value_or(0)), float(t),
+                     float(y));
+    receive.PrevX = t;
+    receive.PrevY = y;
+    ++samples.AnalogCount;
+    Attempt([&] {
+        if (double(samples.AnalogCount) > LeadingNumber(Text(ui.TxtCurrentSample))) {
+            ShowNumber(ui.TxtCurrentSample, double(samples.AnalogCount));
+        }
+    });
+    if (t > limits.TMax) {
+        Attempt([&] { ShiftTimeWindow(t); });
+    }
+    if (ui.chkSaveData->isChecked()) {
+        Attempt([&] { WriteDataRecord(t); });
+    }
+    return true;
+}
+
+void frmTrazeline::ShiftTimeWindow(double t) {
+    if (ui.chkAutoShift->isChecked()) {
+        // A time field that holds no number leaves the window where it is.
+        Attempt([&] {
+            const auto right = WholeNumber(Text(ui.txtTimeMax));
+            const auto left = WholeNumber(Text(ui.txtTimeMin));
+            if (!right || !left) {
+                throw Failure("the time window's span cannot be read");
+            }
+            const double span = *right - *left;
+            ShowNumber(ui.txtTimeMin, t - span / 2);
+            ShowNumber(ui.txtTimeMax, t + span / 2);
+            Attempt([&] { txtTimeMin_LostFocus(); });
+        });
+    }
+    Attempt([&] { SetTimeScrollPosition(RoundInt16(limits.TMin)); });
+}
+
+void frmTrazeline::CheckSampleLimit() {
+    if (limits.MaxSamples <= LeadingNumber(Text(ui.TxtCurrentSample))) {
+        if (ui.optStop->isChecked()) {
+            ui.chkPlot->setChecked(false);
+        } else {
+            Attempt([&] { cmdResetPlot_Click(); });
+        }
+    }
+}
+
+void frmTrazeline::cmdClearMM_Click() {
+    ui.txtMaxVal->clear();
+    ui.txtMinVal->clear();
+    ui.txtMaxTime->clear();
+    ui.txtMinTime->clear();
+}
+
+} // namespace trazeline

@@ -1,0 +1,134 @@
+// frmTrazeline: the directive interpreter, the Tarnik's remote control of the window.
+#include "shell/frm_trazeline.h"
+#include "text/numbers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace trazeline {
+
+namespace {
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+// On/off arguments: on when the two letters ON stand anywhere in it, in any case.
+bool On(const std::string& argument) {
+    return UpperCase(argument).find("ON") != std::string::npos;
+}
+
+QString Text(const std::string& argument) {
+    return QString::fromLatin1(argument.data(), qsizetype(argument.size()));
+}
+
+void ShowNumberOf(QLineEdit* field, const std::string& argument) {
+    field->setText(QString::fromStdString(NumberText(LeadingNumber(argument))));
+}
+
+// Walks the preset list looking for the argument as sent (blanks and case count), adds it when
+// missing, and applies it through the list's own selection handling.
+void SelectPresetRange(frmTrazeline& w, const std::string& argument) {
+    QComboBox& list = *w.ui.cboASpans;
+    const QString wanted = Text(argument);
+    bool found = false;
+    w.flags.SpanListBusy = true;
+    for (int i = 0; i < list.count(); ++i) {
+        Attempt([&] {
+            list.setCurrentIndex(i);
+            if (list.currentText() == wanted) {
+                found = true;
+            }
+        });
+    }
+    if (!found) {
+        Attempt([&] { list.addItem(wanted); });
+    }
+    w.flags.SpanListBusy = false;
+    Attempt([&] { list.setEditText(wanted); });
+    Attempt([&] { w.cboASpans_Click(); });
+}
+
+using Action = void (*)(frmTrazeline& w, const std::string& argument);
+
+struct Directive {
+    std::string_view keyword;
+    Action action;
+};
+
+// Each action sets the control the user would set and runs what the user's action would run;
+// every step that fails is skipped and the next one runs.
+const std::array<Directive, 22> Directives{{
+    {"SPAN", [](frmTrazeline& w, const std::string& a) { SelectPresetRange(w, a); }},
+    {"AMAX",
+     [](frmTrazeline& w, const std::string& a) {
+         Attempt([&] { ShowNumberOf(w.ui.txtMax, a); });
+         Attempt([&] { w.txtMax_LostFocus(); });
+         Attempt([&] { w.redraw(); });
+     }},
+    {"AMIN",
+     [](frmTrazeline& w, const std::string& a) {
+         Attempt([&] { ShowNumberOf(w.ui.txtMin, a); });
+         Attempt([&] { w.txtMax_LostFocus(); });
+     }},
+    {"TMAX",
+     [](frmTrazeline& w, const std::string& a) {
+         Attempt([&] { ShowNumberOf(w.ui.txtTimeMax, a); });
+         Attempt([&] { w.txtTimeMax_LostFocus(); });
+     }},
+    {"AMUL",
+     [](frmTrazeline& w, const std::string& a) {
+         Attempt([&] { ShowNumberOf(w.ui.txtMult, a); });
+         Attempt([&] { w.limits.AMul = LeadingNumber(a); });
+     }},
+    {"PLOT", [](frmTrazeline& w, const std::string& a) { w.ui.chkPlot->setChecked(On(a)); }},
+    {"RSET", [](frmTrazeline& w, const std::string&) { Attempt([&] { w.cmdResetPlot_Click(); }); }},
+    {"PNTS",
+     [](frmTrazeline& w, const std::string& a) {
+         Attempt([&] { ShowNumberOf(w.ui.txtMaxSamples, a); });
+         Attempt([&] { w.limits.MaxSamples = LeadingNumber(a); });
+     }},
+    {"MAXS", [](frmTrazeline& w, const std::string&) { w.ui.optStop->setChecked(true); }},
+    {"MAXR", [](frmTrazeline& w, const std::string&) { w.ui.optRestart->setChecked(true); }},
+    {"CLMM", [](frmTrazeline& w, const std::string&) { w.cmdClearMM_Click(); }},
+    {"CMMR", [](frmTrazeline& w, const std::string& a) { w.ui.chkRstMMClear->setChecked(On(a)); }},
+    {"USRS", [](frmTrazeline& w, const std::string& a) { w.ui.txtUserStatus->setText(Text(a)); }},
+    {"SHFT", [](frmTrazeline& w, const std::string& a) { w.ui.chkAutoShift->setChecked(On(a)); }},
+    {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(Text(a)); }},
+    {"CLRM", [](frmTrazeline& w, const std::string&) { w.cmdClearMsgs_Click(); }},
+    {"SAVM", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveMsgs->setChecked(On(a)); }},
+    {"SAVD", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveData->setChecked(On(a)); }},
+    {"TSMP",
+     [](frmTrazeline& w, const std::string& a) { w.ui.chkMsgTimeStamp->setChecked(On(a)); }},
+    {"DELM", [](frmTrazeline& w, const std::string&) { w.DelMsgFile(); }},
+    {"DELD", [](frmTrazeline& w, const std::string&) { w.DelDatFile(); }},
+    {"BELL", [](frmTrazeline& w, const std::string&) { w.seams.reporter->Beep(); }},
+}};
+
+} // namespace
+
+void frmTrazeline::HandleDirective(const std::string& line) {
+    // "!", four keyword characters, then the argument exactly as sent up to the CR.
+    const std::string keyword = UpperCase(line.substr(std::min<std::size_t>(1, line.size()), 4));
+    std::string argument = line.size() > 5 ? line.substr(5) : std::string();
+    if (!argument.empty()) {
+        argument.pop_back();
+    }
+    const auto found = std::find_if(Directives.begin(), Directives.end(),
+                                    [&](const Directive& d) { return d.keyword == keyword; });
+    if (found != Directives.end()) {
+        Attempt([&] { found->action(*this, argument); });
+    }
+}
+
+} // namespace trazeline

@@ -1,0 +1,114 @@
+// frmTrazeline: the data and message log files in the working directory.
+#include "platform/log_file.h"
+#include "shell/frm_trazeline.h"
+#include "stream/stream_constants.h"
+#include "text/numbers.h"
+
+#include <QCheckBox>
+
+namespace trazeline {
+
+namespace {
+// Text for a log, one byte per character. Received text is Latin-1 and goes back unchanged;
+// a character the time format may bring from outside Latin-1 becomes a blank if it is a space
+// of some kind, and "?" otherwise.
+QByteArray LogBytes(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() <= 0xFF) {
+            bytes.append(char(c.unicode()));
+        } else {
+            bytes.append(c.isSpace() ? ' ' : '?');
+        }
+    }
+    return bytes;
+}
+
+QString LogName(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// Opens a fresh handle (checked) or closes the current one; false when that failed. A log that
+// is not open has nothing to close.
+bool SwitchLog(std::unique_ptr<LogFile>& handle, bool checked, const char* name) {
+    if (checked) {
+        auto file = std::make_unique<LogFile>();
+        const bool opened = file->Open(LogName(name));
+        handle = std::move(file);
+        return opened;
+    }
+    return !handle || !handle->isOpen() || handle->Close();
+}
+
+// Closes, deletes and, while saving is on, reopens a log; every failing step is silent.
+void RestartLog(std::unique_ptr<LogFile>& handle, bool saving, const char* name) {
+    if (handle) {
+        handle->Close();
+    }
+    LogFile::Delete(LogName(name));
+    if (saving) {
+        handle = std::make_unique<LogFile>();
+        handle->Open(LogName(name));
+    }
+}
+} // namespace
+
+void frmTrazeline::chkSaveData_Click() {
+    if (!SwitchLog(DatFileNo, ui.chkSaveData->isChecked(), stream::DataLogName)) {
+        seams.reporter->Beep();
+        seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText));
+    }
+}
+
+void frmTrazeline::chkSaveMsgs_Click() {
+    if (!SwitchLog(MsgFileNo, ui.chkSaveMsgs->isChecked(), stream::MessageLogName)) {
+        seams.reporter->Beep();
+        seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText));
+    }
+}
+
+void frmTrazeline::WriteDataRecord(double t) {
+    const std::string bits = last.LastBits.value_or(std::string());
+    std::string record = BlankSignedText(double(samples.AnalogCount)) + ',' +
+                         BlankSignedText(last.LastValue.value_or(0)) + ',' +
+                         BlankSignedText(double(samples.BinCount)) + ',' +
+                         bits.substr(0, bits.empty() ? 0 : bits.size() - 1);
+    if (ui.chkMsgTimeStamp->isChecked()) {
+        record = LogBytes(seams.clock->TimeOfDayText()).toStdString() + ',' + TwoDecimalText(t) +
+                 ',' + record;
+    }
+    if (DatFileNo) {
+        DatFileNo->WriteLine(QByteArray::fromStdString(record));
+    }
+}
+
+void frmTrazeline::WriteMessageRecord(const QString& message) {
+    if (MsgFileNo) {
+        MsgFileNo->WriteLine(LogBytes(message));
+    }
+}
+
+void frmTrazeline::cmdDelDat_Click() {
+    if (seams.reporter->AskYesNo(this, ProgramTitle(),
+                                 QString::fromLatin1(stream::AskDeleteDataText))) {
+        DelDatFile();
+    }
+}
+
+void frmTrazeline::cmdDelMsgFile_Click() {
+    if (seams.reporter->AskYesNo(this, ProgramTitle(),
+                                 QString::fromLatin1(stream::AskDeleteMessagesText))) {
+        DelMsgFile();
+    }
+}
+
+void frmTrazeline::DelDatFile() {
+    RestartLog(DatFileNo, ui.chkSaveData->isChecked(), stream::DataLogName);
+}
+
+void frmTrazeline::DelMsgFile() {
+    RestartLog(MsgFileNo, ui.chkSaveMsgs->isChecked(), stream::MessageLogName);
+}
+
+} // namespace trazeline

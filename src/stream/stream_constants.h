@@ -1,0 +1,35 @@
+// Limits, file names and texts of the stream interpreter, with their units.
+#pragma once
+
+#include <cstdint>
+
+namespace trazeline::stream {
+
+/// Lines one Timer1 period may bring before the overload stop.
+constexpr std::int16_t OverloadLines = 350; // per Timer1 period (1000 ms)
+
+/// Clock reading after which the midnight watch is armed.
+constexpr float MidnightWatchFrom = 86300.0f; // seconds since midnight
+/// Clock readings below this count as "just after midnight".
+constexpr float AfterMidnightWithin = 2.0f; // seconds since midnight
+/// Added to the day offset at every midnight.
+constexpr std::int32_t SecondsPerDay = 86400;
+
+/// The message list keeps at most this many items.
+constexpr int MaxMessages = 500;
+
+/// Number of lanes the binary traces divide the plot height into (a level of 1 lifts half a
+/// lane).
+constexpr float BinaryLanes = 10.0f;
+
+/// The two logs, always in the working directory; nothing else is ever written.
+constexpr const char* DataLogName = "tarnikdat.txt";
+constexpr const char* MessageLogName = "tarnikmsg.txt";
+
+constexpr const char* FileErrorText = "A file error occurred";
+constexpr const char* AskDeleteDataText = "Are you sure you wish to delete the date file?";
+constexpr const char* AskDeleteMessagesText = "Are you sure you wish to delete the message file?";
+constexpr const char* OverloadText = "The program in unable to process the data.\r\n"
+                                     "Please reduce the rate the Tarnik is transmitting data";
+
+} // namespace trazeline::stream

@@ -1,0 +1,89 @@
+// frmTrazeline: the plot pointer readout, the Shift-drag zoom and the canvas look switch.
+#include "shell/frm_trazeline.h"
+#include "text/numbers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <utility>
+
+namespace trazeline {
+
+namespace {
+const QColor Yellow(255, 255, 0);
+const QColor White(255, 255, 255);
+constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
+constexpr const char* WhiteStyle = "background-color: rgb(255, 255, 255);";
+
+void WriteTwoDecimals(QLineEdit* field, double value) {
+    field->setText(QString::fromStdString(TwoDecimalText(value)));
+}
+
+// The application's pointer shapes live on Qt's override stack, which the redraw also pushes
+// its busy pointer onto and pops again; the armed zoom keeps at most one crosshair there.
+bool CrosshairShown() {
+    const QCursor* shown = QApplication::overrideCursor();
+    return shown && shown->shape() == Qt::CrossCursor;
+}
+
+void ShowCrosshair() {
+    if (!CrosshairShown()) {
+        QApplication::setOverrideCursor(Qt::CrossCursor);
+    }
+}
+
+void ShowDefaultPointer() {
+    if (CrosshairShown()) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+} // namespace
+
+void frmTrazeline::PicData_MouseMove(int /*button*/, int /*shift*/, float x, float y) {
+    WriteTwoDecimals(ui.txtPlotTime, x);
+    WriteTwoDecimals(ui.txtPlotVal, limits.AMin + (limits.AMax - double(y)));
+}
+
+void frmTrazeline::PicData_MouseDown(int /*button*/, int shift, float x, float y) {
+    if (shift != ShiftMask) {
+        return;
+    }
+    ShowCrosshair();
+    flags.ZoomStartX = x;
+    flags.ZoomStartY = y;
+}
+
+void frmTrazeline::PicData_MouseUp(int /*button*/, int shift, float x, float y) {
+    // The zoom's redraws end with the default pointer; dropping the crosshair first keeps the
+    // override stack balanced, and a zoom whose apply fails does not leave the crosshair behind.
+    ShowDefaultPointer();
+    auto& startX = flags.ZoomStartX;
+    auto& startY = flags.ZoomStartY;
+    if (shift != ShiftMask || !startX || !startY || x == *startX || y == *startY) {
+        return;
+    }
+    if (x < *startX) {
+        std::swap(x, *startX);
+    }
+    if (y < *startY) {
+        std::swap(y, *startY);
+    }
+    // Both analog texts use the limits from before the zoom: the fields are read back only below.
+    WriteTwoDecimals(ui.txtMax, limits.AMin + (limits.AMax - double(*startY)));
+    WriteTwoDecimals(ui.txtMin, limits.AMin + (limits.AMax - double(y)));
+    WriteTwoDecimals(ui.txtTimeMax, x);
+    WriteTwoDecimals(ui.txtTimeMin, *startX);
+    txtMax_LostFocus();
+    txtTimeMax_LostFocus();
+}
+
+void frmTrazeline::PicData_DblClick() {
+    PlotCanvas& canvas = *ui.PicData;
+    const bool white = canvas.BackColor().rgb() == White.rgb();
+    canvas.setBackColor(white ? Yellow : White);
+    canvas.setDrawWidth(white ? 1 : 2);
+    ui.txtUserStatus->setStyleSheet(QString::fromLatin1(white ? YellowStyle : WhiteStyle));
+    redraw();
+}
+
+} // namespace trazeline

@@ -1,0 +1,470 @@
+// Plot canvas: coordinates, retained image, clipped lines, recording and pointer events.
+#include "platform/plot_canvas.h"
+#include "text/failure.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace trazeline {
+namespace {
+
+const QColor Yellow(255, 255, 0);
+const QColor White(255, 255, 255);
+const QColor Black(0, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 255, 0);
+
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+/// The canvas as the main window places it: 404 x 254 with its border, 400 x 250 inside.
+std::unique_ptr<PlotCanvas> makeCanvas() {
+    auto canvas = std::make_unique<PlotCanvas>();
+    canvas->resize(404, 254);
+    return canvas;
+}
+
+struct Scale {
+    float left = 0, top = 0, width = 100, height = 250;
+};
+
+void applyScale(PlotCanvas& canvas, const Scale& scale) {
+    canvas.setScaleLeft(scale.left);
+    canvas.setScaleTop(scale.top);
+    canvas.setScaleWidth(scale.width);
+    canvas.setScaleHeight(scale.height);
+}
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet pixelsOf(const QImage& image, const QColor& color) {
+    PixelSet found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == color) found.insert({x, y});
+        }
+    }
+    return found;
+}
+
+PixelSet pixelsIn(const QRect& rect) {
+    PixelSet pixels;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            pixels.insert({x, y});
+    }
+    return pixels;
+}
+
+TEST(PlotCanvas, Construction_StartsWithDefaultScaleLookAndBorder) {
+    auto canvas = makeCanvas();
+    EXPECT_EQ(canvas->ScaleLeft(), 0.0f);
+    EXPECT_EQ(canvas->ScaleWidth(), 100.0f);
+    EXPECT_EQ(canvas->ScaleTop(), 0.0f);
+    EXPECT_EQ(canvas->ScaleHeight(), 250.0f);
+    EXPECT_EQ(canvas->BackColor(), Yellow);
+    EXPECT_EQ(canvas->ForeColor(), Black);
+    EXPECT_EQ(canvas->DrawWidth(), 1);
+    EXPECT_EQ(canvas->frameWidth(), 2);
+    EXPECT_EQ(canvas->innerSize(), QSize(400, 250));
+    EXPECT_EQ(canvas->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(canvas->hasMouseTracking());
+
+    const QImage& image = canvas->image();
+    ASSERT_EQ(image.size(), QSize(400, 250) * image.devicePixelRatio());
+    EXPECT_EQ(pixelsOf(image, Yellow).size(), size_t(image.width() * image.height()));
+}
+
+struct MappingCase {
+    std::string name;
+    Scale scale;
+    double x, y;
+    QPointF pixel;
+};
+
+TEST(PlotCanvas, Mapping_UserCoordinatesSpanTheInsideInBothDirections) {
+    const Scale mirrored{100, 300, -100, -50}; // time 100..0, values as AMin 300, AMax 250
+    const std::vector<MappingCase> cases = {
+        {"top-left corner", {}, 0, 0, {0, 0}},
+        {"bottom-right corner", {}, 100, 250, {400, 250}},
+        {"centre", {}, 50, 125, {200, 125}},
+        {"beyond the right edge", {}, 150, -25, {600, -25}},
+        {"shifted time axis", {10, 0, 60, 250}, 16, 50, {40, 50}},
+        {"mirrored left edge", mirrored, 100, 300, {0, 0}},
+        {"mirrored right edge", mirrored, 0, 250, {400, 250}},
+        {"mirrored inside", mirrored, 75, 290, {100, 50}},
+    };
+    auto canvas = makeCanvas();
+    for (const MappingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        applyScale(*canvas, c.scale);
+        const QPointF pixel = canvas->toPixel(c.x, c.y);
+        EXPECT_DOUBLE_EQ(pixel.x(), c.pixel.x());
+        EXPECT_DOUBLE_EQ(pixel.y(), c.pixel.y());
+        const QPointF user = canvas->toUser(c.pixel);
+        EXPECT_NEAR(user.x(), c.x, 1e-9);
+        EXPECT_NEAR(user.y(), c.y, 1e-9);
+    }
+}
+
+TEST(PlotCanvas, ScaleExtent_ZeroFailsAndKeepsTheOldValue) {
+    struct Extent {
+        std::string name;
+        std::function<void(PlotCanvas&, float)> set;
+        std::function<float(const PlotCanvas&)> get;
+    };
+    const std::vector<Extent> extents = {
+        {"width", &PlotCanvas::setScaleWidth, &PlotCanvas::ScaleWidth},
+        {"height", &PlotCanvas::setScaleHeight, &PlotCanvas::ScaleHeight},
+    };
+    for (const Extent& extent : extents) {
+        SCOPED_TRACE(extent.name);
+        auto canvas = makeCanvas();
+        extent.set(*canvas, -40);
+        EXPECT_THROW(extent.set(*canvas, 0), Failure);
+        EXPECT_THROW(extent.set(*canvas, -0.0f), Failure);
+        EXPECT_EQ(extent.get(*canvas), -40.0f);
+        extent.set(*canvas, 1e-30f);
+        EXPECT_EQ(extent.get(*canvas), 1e-30f);
+    }
+}
+
+TEST(PlotCanvas, DrawWidth_BelowOneBecomesOne) {
+    auto canvas = makeCanvas();
+    canvas->setDrawWidth(2);
+    EXPECT_EQ(canvas->DrawWidth(), 2);
+    canvas->setDrawWidth(0);
+    EXPECT_EQ(canvas->DrawWidth(), 1);
+    canvas->setDrawWidth(-5);
+    EXPECT_EQ(canvas->DrawWidth(), 1);
+}
+
+TEST(PlotCanvas, Cls_FillsWithBackColourWhichChangesOnlyAtTheNextCls) {
+    auto canvas = makeCanvas();
+    const size_t all = 400 * 250;
+    canvas->Line(0, 125, 100, 125);
+    canvas->Cls();
+    EXPECT_EQ(pixelsOf(canvas->image(), Yellow).size(), all);
+
+    canvas->setBackColor(White);
+    EXPECT_EQ(canvas->BackColor(), White);
+    EXPECT_EQ(pixelsOf(canvas->image(), Yellow).size(), all);
+    canvas->Cls();
+    EXPECT_EQ(pixelsOf(canvas->image(), White).size(), all);
+}
+
+struct LineCase {
+    std::string name;
+    Scale scale;
+    float x1, y1, x2, y2;
+    int width;
+    PixelSet expected;
+};
+
+/// Draws each case on a fresh canvas and compares the set of black pixels.
+void expectLines(const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = makeCanvas();
+        applyScale(*canvas, c.scale);
+        canvas->setDrawWidth(c.width);
+        canvas->Line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(pixelsOf(canvas->image(), Black), c.expected);
+    }
+}
+
+TEST(PlotCanvas, Line_LightsThePixelsUnderIt) {
+    const Scale mirrored{100, 300, -100, -50};
+    expectLines({
+        {"horizontal across", {}, 0, 125, 100, 125, 1, pixelsIn({0, 125, 400, 1})},
+        {"vertical across", {}, 50, 0, 50, 250, 1, pixelsIn({200, 0, 1, 250})},
+        {"square caps cover both ends", {}, 25, 50, 75, 50, 1, pixelsIn({100, 50, 201, 1})},
+        {"top edge", {}, 0, 0, 100, 0, 1, pixelsIn({0, 0, 400, 1})},
+        {"bottom edge stays visible", {}, 0, 250, 100, 250, 1, pixelsIn({0, 249, 400, 1})},
+        {"right edge stays visible", {}, 100, 0, 100, 250, 1, pixelsIn({399, 0, 1, 250})},
+        {"mirrored axes", mirrored, 75, 290, 25, 290, 1, pixelsIn({100, 50, 201, 1})},
+        {"fractional position", {}, 0, 125.9f, 100, 125.9f, 1, pixelsIn({0, 125, 400, 1})},
+        {"width 2 is two rows", {}, 0, 125, 100, 125, 2, pixelsIn({0, 124, 400, 2})},
+        {"width 2 on the top edge", {}, 0, 0, 100, 0, 2, pixelsIn({0, 0, 400, 1})},
+        {"width 2 on the bottom edge", {}, 0, 250, 100, 250, 2, pixelsIn({0, 249, 400, 1})},
+        {"just outside the top", {}, 0, -0.5f, 100, -0.5f, 2, {}},
+    });
+}
+
+TEST(PlotCanvas, Line_ZeroLengthLeavesADotOfThePenSize) {
+    expectLines({
+        {"width 1", {}, 50, 125, 50, 125, 1, {{200, 125}}},
+        {"width 1 mid-pixel", {}, 50.125f, 125.5f, 50.125f, 125.5f, 1, {{200, 125}}},
+        {"width 2", {}, 50, 125, 50, 125, 2, pixelsIn({199, 124, 2, 2})},
+        {"width 3", {}, 50, 125, 50, 125, 3, pixelsIn({199, 124, 3, 3})},
+        {"far corner", {}, 100, 250, 100, 250, 1, {{399, 249}}},
+        {"far corner width 2", {}, 100, 250, 100, 250, 2, {{399, 249}}},
+        {"shorter than the rasteriser sees", {}, 50, 125, 50.001f, 125, 1, {{200, 125}}},
+        {"outside", {}, 150, 125, 150, 125, 1, {}},
+    });
+}
+
+TEST(PlotCanvas, Line_ClipsFarOffInfiniteAndUndefinedCoordinates) {
+    expectLines({
+        {"far right end", {}, 50, 125, 1e30f, 125, 1, pixelsIn({200, 125, 200, 1})},
+        {"infinite right end", {}, 50, 125, Inf, 125, 1, pixelsIn({200, 125, 200, 1})},
+        {"infinite both ways", {}, -Inf, 125, Inf, 125, 1, pixelsIn({0, 125, 400, 1})},
+        {"largest floats both ways", {}, -3e38f, 125, 3e38f, 125, 1, pixelsIn({0, 125, 400, 1})},
+        {"far above and below", {}, 50, -1e30f, 50, 1e30f, 1, pixelsIn({200, 0, 1, 250})},
+        {"infinitely far above", {}, 50, -Inf, 50, 125, 1, pixelsIn({200, 0, 1, 126})},
+        {"wholly above-left", {}, -1e30f, -1e30f, -1, -1, 1, {}},
+        {"wholly right", {}, 150, 125, 1e38f, 125, 1, {}},
+        {"infinite point", {}, Inf, Inf, Inf, Inf, 1, {}},
+        {"undefined start", {}, NaN, 125, 50, 125, 1, {}},
+        {"undefined point", {}, 50, NaN, 50, NaN, 1, {}},
+    });
+}
+
+TEST(PlotCanvas, Line_FarOffEndKeepsTheLinesDirection) {
+    struct Pair {
+        std::string name;
+        float x1, y1, far2x, far2y, near2x, near2y;
+    };
+    const std::vector<Pair> pairs = {
+        {"down-right", 0, 0, 1e30f, 1e30f, 100, 100},
+        {"up-left", 50, 125, 50 - 1e30f, 125 - 2.5e30f, -50, -125},
+        {"shallow", 10, 200, 1e20f, 200 - 1e19f, 100, 191},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        auto far = makeCanvas();
+        auto near = makeCanvas();
+        far->Line(p.x1, p.y1, p.far2x, p.far2y);
+        near->Line(p.x1, p.y1, p.near2x, p.near2y);
+        EXPECT_GT(pixelsOf(near->image(), Black).size(), 10u);
+        EXPECT_EQ(far->image(), near->image());
+    }
+}
+
+TEST(PlotCanvas, Line_DrawsInTheGivenColourOrTheForeground) {
+    auto canvas = makeCanvas();
+    canvas->Line(0, 50, 100, 50, Blue);
+    canvas->Line(0, 100, 100, 100);
+    canvas->Line(0, 150, 100, 150, Green);
+    EXPECT_EQ(pixelsOf(canvas->image(), Blue), pixelsIn({0, 50, 400, 1}));
+    EXPECT_EQ(pixelsOf(canvas->image(), Black), pixelsIn({0, 100, 400, 1}));
+    EXPECT_EQ(pixelsOf(canvas->image(), Green), pixelsIn({0, 150, 400, 1}));
+}
+
+TEST(PlotCanvas, Line_IsCumulativeUntilCls) {
+    auto canvas = makeCanvas();
+    canvas->Line(0, 50, 100, 50);
+    canvas->Line(50, 0, 50, 250, Blue);
+    const QImage& image = canvas->image();
+    EXPECT_EQ(image.pixelColor(10, 50), Black);
+    EXPECT_EQ(image.pixelColor(200, 50), Blue); // the later line lies on top
+    EXPECT_EQ(image.pixelColor(200, 10), Blue);
+    canvas->Cls();
+    EXPECT_TRUE(pixelsOf(canvas->image(), Black).empty());
+    EXPECT_TRUE(pixelsOf(canvas->image(), Blue).empty());
+}
+
+TEST(PlotCanvas, DrawPixelSegments_GivesTheSamePixelsAsLine) {
+    const std::vector<Scale> scales = {{}, {100, 300, -100, -50}, {3.7f, -1, 0.3f, 7}};
+    for (const Scale& scale : scales) {
+        for (int width : {1, 2, 3}) {
+            SCOPED_TRACE("scale left " + std::to_string(scale.left) + ", width " +
+                         std::to_string(width));
+            QRandomGenerator random(1234u + static_cast<unsigned>(width));
+            const auto coordinate = [&](float from, float extent) {
+                return from + extent * static_cast<float>(random.generateDouble() * 1.6 - 0.3);
+            };
+            auto byLine = makeCanvas();
+            auto bySegments = makeCanvas();
+            for (auto* canvas : {byLine.get(), bySegments.get()}) {
+                applyScale(*canvas, scale);
+                canvas->setDrawWidth(width);
+            }
+            std::vector<QLineF> segments;
+            for (int i = 0; i < 80; ++i) {
+                const float x1 = coordinate(scale.left, scale.width);
+                const float y1 = coordinate(scale.top, scale.height);
+                float x2 = coordinate(scale.left, scale.width);
+                float y2 = coordinate(scale.top, scale.height);
+                if (i % 9 == 0) x2 = x1, y2 = y1;
+                if (i % 13 == 0) y2 = 1e30f;
+                byLine->Line(x1, y1, x2, y2, Blue);
+                segments.emplace_back(byLine->toPixel(x1, y1), byLine->toPixel(x2, y2));
+            }
+            bySegments->drawPixelSegments(segments, Blue);
+            EXPECT_GT(pixelsOf(byLine->image(), Blue).size(), 1000u);
+            EXPECT_EQ(byLine->image(), bySegments->image());
+        }
+    }
+}
+
+TEST(PlotCanvas, Recording_KeepsUnclippedLinesOnlyWhenEnabledUntilCls) {
+    auto canvas = makeCanvas();
+    canvas->Line(1, 2, 3, 4);
+    EXPECT_TRUE(canvas->segments().empty());
+
+    canvas->setRecording(true);
+    canvas->Line(1, 2, 3, 4);
+    canvas->setDrawWidth(2);
+    canvas->Line(5, 6, 1e30f, -Inf, Blue);
+    canvas->drawPixelSegments({QLineF(0, 0, 10, 10)}, Green);
+    ASSERT_EQ(canvas->segments().size(), 2u);
+    const DrawnSegment& first = canvas->segments()[0];
+    EXPECT_EQ(std::tuple(first.x1, first.y1, first.x2, first.y2), std::tuple(1.f, 2.f, 3.f, 4.f));
+    EXPECT_EQ(first.color, Black);
+    EXPECT_EQ(first.width, 1);
+    const DrawnSegment& second = canvas->segments()[1];
+    EXPECT_EQ(std::tuple(second.x1, second.y1, second.x2, second.y2),
+              std::tuple(5.f, 6.f, 1e30f, -Inf));
+    EXPECT_EQ(second.color, Blue);
+    EXPECT_EQ(second.width, 2);
+
+    canvas->Cls();
+    EXPECT_TRUE(canvas->segments().empty());
+    canvas->setRecording(false);
+    canvas->Line(1, 2, 3, 4);
+    EXPECT_TRUE(canvas->segments().empty());
+}
+
+TEST(PlotCanvas, Resize_KeepsWhatWasDrawnAndShowsBackgroundInNewArea) {
+    auto canvas = makeCanvas();
+    canvas->Line(0, 125, 100, 125);
+    canvas->resize(504, 304);
+    const QImage& image = canvas->image();
+    ASSERT_EQ(image.size(), QSize(500, 300));
+    EXPECT_EQ(pixelsOf(image, Black), pixelsIn({0, 125, 400, 1}));
+    EXPECT_EQ(image.pixelColor(450, 125), Yellow);
+    EXPECT_EQ(image.pixelColor(200, 280), Yellow);
+}
+
+/// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(PlotCanvas, Paint_ShowsTheImageInsideTheBorderOncePerEventLoopTurn) {
+    auto canvas = makeCanvas();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QApplication::processEvents();
+
+    PaintCounter counter;
+    canvas->installEventFilter(&counter);
+    for (int i = 0; i < 50; ++i)
+        canvas->Line(0, float(i), 100, float(i));
+    canvas->Line(50, 0, 50, 250, Blue);
+    EXPECT_EQ(counter.paints, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+    canvas->removeEventFilter(&counter);
+
+    const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.copy(canvas->contentsRect()), canvas->image());
+    EXPECT_EQ(shot.pixelColor(2 + 10, 2 + 10), Black);
+    EXPECT_EQ(shot.pixelColor(2 + 200, 2 + 100), Blue);
+    EXPECT_EQ(shot.pixelColor(2 + 10, 2 + 100), Yellow);
+    EXPECT_NE(shot.pixelColor(0, 0), Yellow); // the border
+}
+
+/// A shown canvas at the size of the main window's, with a time axis from 10 to 70 seconds and a
+/// value axis upside down from 300 to 250, so that pixel and user positions differ clearly.
+class PlotCanvasPointer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas = makeCanvas();
+        applyScale(*canvas, {10, 300, 60, -50});
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        // Qt keeps the last pointer event's buttons and modifiers application-wide; start each
+        // test from a plain click so that no earlier test's Shift or held button leaks in.
+        QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, at(0, 0));
+    }
+
+    /// A position on the widget: the inside starts after the 2-pixel border.
+    static QPoint at(int insideX, int insideY) { return {2 + insideX, 2 + insideY}; }
+
+    static void expectEvent(const QList<QVariant>& args, int button, int shift, float x, float y) {
+        ASSERT_EQ(args.size(), 4);
+        EXPECT_EQ(args[0].toInt(), button);
+        EXPECT_EQ(args[1].toInt(), shift);
+        EXPECT_FLOAT_EQ(args[2].toFloat(), x);
+        EXPECT_FLOAT_EQ(args[3].toFloat(), y);
+    }
+
+    std::unique_ptr<PlotCanvas> canvas;
+};
+
+TEST_F(PlotCanvasPointer, PressAndRelease_ReportButtonModifierFlagsAndUserPosition) {
+    struct Press {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+        int flags;
+    };
+    const std::vector<Press> cases = {
+        {Qt::LeftButton, Qt::NoModifier, 0},
+        {Qt::LeftButton, Qt::ShiftModifier, ShiftMask},
+        {Qt::RightButton, Qt::ShiftModifier, ShiftMask},
+        {Qt::LeftButton, Qt::ControlModifier, CtrlMask},
+        {Qt::MiddleButton, Qt::AltModifier, AltMask},
+        {Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, 7},
+        {Qt::LeftButton, Qt::ShiftModifier | Qt::MetaModifier, ShiftMask},
+    };
+    for (const Press& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.button)) + " with flags " + std::to_string(c.flags));
+        QSignalSpy downs(canvas.get(), &PlotCanvas::mouseDown);
+        QSignalSpy ups(canvas.get(), &PlotCanvas::mouseUp);
+        QTest::mousePress(canvas.get(), c.button, c.keys, at(200, 125));
+        QTest::mouseRelease(canvas.get(), c.button, c.keys, at(0, 250));
+        ASSERT_EQ(downs.size(), 1);
+        ASSERT_EQ(ups.size(), 1);
+        expectEvent(downs[0], int(c.button), c.flags, 40, 275);
+        expectEvent(ups[0], int(c.button), c.flags, 10, 250);
+    }
+}
+
+TEST_F(PlotCanvasPointer, Move_ReportsHeldButtonsAndMovesWithoutAButton) {
+    QSignalSpy moves(canvas.get(), &PlotCanvas::mouseMove);
+    QTest::mouseMove(canvas.get(), at(100, 50));
+    ASSERT_GE(moves.size(), 1);
+    expectEvent(moves.last(), 0, 0, 25, 290);
+
+    QMouseEvent drag(QEvent::MouseMove, QPointF(at(400, 0)),
+                     canvas->mapToGlobal(QPointF(at(400, 0))), Qt::NoButton,
+                     Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier);
+    QApplication::sendEvent(canvas.get(), &drag);
+    expectEvent(moves.last(), int(Qt::LeftButton | Qt::RightButton), ShiftMask, 70, 300);
+}
+
+TEST_F(PlotCanvasPointer, DoubleClick_ReportsTheSecondPressOnlyAsDoubleClick) {
+    QSignalSpy downs(canvas.get(), &PlotCanvas::mouseDown);
+    QSignalSpy ups(canvas.get(), &PlotCanvas::mouseUp);
+    QSignalSpy doubles(canvas.get(), &PlotCanvas::doubleClicked);
+    // The order in which Qt delivers a double-click.
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::ShiftModifier, at(200, 125));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::ShiftModifier, at(200, 125));
+    QTest::mouseDClick(canvas.get(), Qt::LeftButton, Qt::ShiftModifier, at(200, 125));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::ShiftModifier, at(200, 125));
+    EXPECT_EQ(downs.size(), 1);
+    EXPECT_EQ(doubles.size(), 1);
+    ASSERT_EQ(ups.size(), 2);
+    expectEvent(ups[1], int(Qt::LeftButton), ShiftMask, 40, 275);
+}
+
+} // namespace
+} // namespace trazeline

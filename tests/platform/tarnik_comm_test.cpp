@@ -1,0 +1,255 @@
+// The serial port over real pseudo-terminals: which device a number stands for, the line
+// settings, reading, waiting, failed opens and a device that goes away.
+#include "platform/port_list.h"
+#include "platform/tarnik_comm.h"
+#include "support/pseudo_terminal.h"
+#include "text/failure.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace trazeline::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int Eventually = 5000; // ms: generous, for conditions that come true at once normally
+
+/// The Failure text of opening port n, or empty when it opened.
+std::string OpenFailure(TarnikComm& comm, int n) {
+    comm.setCommPort(n);
+    try {
+        comm.setPortOpen(true);
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+TEST(NaturalNameOrder, DigitRunsCompareByValue) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"ttyACM2", "ttyACM10", true},  {"ttyACM10", "ttyACM2", false},
+        {"ttyACM0", "ttyACM10", true},  {"ttyACM10", "ttyUSB0", true},
+        {"ttyS9", "ttyS10", true},      {"ttyUSB0", "ttyUSB0", false},
+        {"ttyS", "ttyS0", true},        {"ttyS0", "ttyS", false},
+        {"ttyS02", "ttyS10", true},     {"rfcomm1", "ttyACM0", true},
+        {"ttyUSB1a", "ttyUSB1b", true}, {"ttyUSB10b", "ttyUSB2a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NaturalNameLess(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.less)
+            << c.a << " < " << c.b;
+    }
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(rig.isValid());
+        for (const auto& pty : {std::cref(first), std::cref(second)}) {
+            ASSERT_TRUE(pty.get().isValid());
+        }
+    }
+
+    VirtualPortRig rig;
+    PseudoTerminal first;
+    PseudoTerminal second;
+};
+
+TEST_F(SerialPortTest, PortList_VirtualPortsFirstInNameOrderThenSystemDevicesInNaturalOrder) {
+    PseudoTerminal third;
+    ASSERT_TRUE(third.isValid());
+    EXPECT_EQ(VirtualPortFolder(), rig.folder() + QLatin1Char('/'));
+    ASSERT_TRUE(rig.link(QStringLiteral("b-second"), second.device()));
+    ASSERT_TRUE(rig.link(QStringLiteral("a-first"), first.device()));
+    ASSERT_TRUE(rig.link(QStringLiteral("c-gone"), rig.folder() + QStringLiteral("/nothing")));
+    ASSERT_TRUE(rig.link(QStringLiteral("d-third"), third.device()));
+    QFile notALink(rig.folder() + QStringLiteral("/0-notes.txt"));
+    ASSERT_TRUE(notALink.open(QIODevice::WriteOnly));
+    notALink.close();
+
+    const QList<PortDevice> ports = PortDevices();
+    QList<QSerialPortInfo> system = QSerialPortInfo::availablePorts();
+    ASSERT_EQ(ports.size(), 3 + system.size());
+    EXPECT_EQ(ports[0].device, first.device());
+    EXPECT_EQ(ports[1].device, second.device());
+    EXPECT_EQ(ports[2].device, third.device());
+    EXPECT_TRUE(ports[0].description.contains(first.device()));
+    EXPECT_TRUE(ports[0].description.contains(QStringLiteral("a-first")));
+
+    std::sort(system.begin(), system.end(), [](const auto& a, const auto& b) {
+        return NaturalNameLess(a.portName(), b.portName());
+    });
+    for (qsizetype k = 0; k < system.size(); ++k) {
+        EXPECT_EQ(ports[3 + k].device, system[k].systemLocation());
+    }
+}
+
+TEST_F(SerialPortTest, Open_NumberNStandsForTheNthPortWithTheTarniksLineSettings) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    ASSERT_TRUE(rig.link(QStringLiteral("b"), second.device()));
+    TarnikComm comm;
+    EXPECT_FALSE(comm.PortOpen());
+    ASSERT_EQ(OpenFailure(comm, 2), "");
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_TRUE(comm.Receiving());
+
+    const termios settings = second.deviceSettings();
+    EXPECT_EQ(cfgetispeed(&settings), speed_t(B9600));
+    EXPECT_EQ(cfgetospeed(&settings), speed_t(B9600));
+    EXPECT_EQ(settings.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_EQ(settings.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    EXPECT_EQ(settings.c_iflag & (ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP), tcflag_t(0));
+    EXPECT_EQ(settings.c_lflag & ICANON, tcflag_t(0));
+
+    // Every byte arrives as sent: CR stays CR, LF stays LF, bytes above 127 are kept.
+    QSignalSpy received(&comm, &TarnikComm::OnComm);
+    const QByteArray sent("12\r\n3\x01\xff\r", 8);
+    ASSERT_TRUE(first.write("not for this port\r"));
+    ASSERT_TRUE(second.write(sent));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() >= 1; }, Eventually));
+    QByteArray got;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            got += comm.Input();
+            return got.size() >= sent.size();
+        },
+        Eventually));
+    EXPECT_EQ(got, sent);
+    EXPECT_EQ(comm.Input(), QByteArray());
+
+    comm.setPortOpen(false);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_FALSE(comm.Receiving());
+    EXPECT_EQ(comm.Input(), QByteArray());
+    comm.setPortOpen(false); // closing a closed port does nothing
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(SerialPortTest, WaitForInput_BlocksUntilTextArrivesWithoutRaisingTheNotification) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    TarnikComm comm;
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    QSignalSpy received(&comm, &TarnikComm::OnComm);
+
+    EXPECT_FALSE(comm.WaitForInput(30)); // nothing comes: it times out
+    {
+        TarnikWriter writer(first, [](PseudoTerminal& pty) {
+            std::this_thread::sleep_for(30ms);
+            pty.write("7\r");
+        });
+        EXPECT_TRUE(comm.WaitForInput(Eventually));
+    }
+    QByteArray got = comm.Input();
+    if (got != "7\r") { // the two bytes may come in two reads
+        ASSERT_TRUE(comm.WaitForInput(Eventually));
+        got += comm.Input();
+    }
+    EXPECT_EQ(got, "7\r");
+    QTest::qWait(50);
+    EXPECT_EQ(received.count(), 0) << "the waiting caller reads the text; no notification";
+}
+
+TEST_F(SerialPortTest, Open_FailuresSayWhyInPlainWords) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    TarnikComm comm;
+    EXPECT_NE(OpenFailure(comm, 0).find("No device for this number"), std::string::npos);
+    const int beyond = int(PortDevices().size()) + 1;
+    EXPECT_NE(OpenFailure(comm, beyond).find("No device for this number"), std::string::npos);
+    EXPECT_FALSE(comm.PortOpen());
+
+    QSerialPort other;
+    other.setPortName(first.device());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+    EXPECT_NE(OpenFailure(comm, 1).find("in use by another program"), std::string::npos);
+    EXPECT_FALSE(comm.PortOpen());
+    other.close();
+
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    EXPECT_NE(OpenFailure(comm, 1).find("open already"), std::string::npos);
+    EXPECT_TRUE(comm.PortOpen());
+}
+
+TEST_F(SerialPortTest, Open_RefusedDeviceNamesTheGroupToJoin) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    TarnikComm comm;
+    std::string failure;
+    if (::geteuid() == 0) {
+        // Root may open anything: try as the unprivileged user, whom a pseudo-terminal of root's
+        // refuses. The runtime folder must belong to that user too.
+        constexpr uid_t Nobody = 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(QDir(rig.folder()).absoluteFilePath("../..")), Nobody,
+                          Nobody),
+                  0);
+        ASSERT_EQ(::chown(QFile::encodeName(first.device()), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(first.device()), 0600), 0);
+        ASSERT_EQ(::seteuid(Nobody), 0);
+        failure = OpenFailure(comm, 1);
+        ASSERT_EQ(::seteuid(0), 0);
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(first.device()), 0), 0);
+        failure = OpenFailure(comm, 1);
+    }
+    EXPECT_NE(failure.find("Permission denied"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("dialout"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("group"), std::string::npos) << failure;
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(SerialPortTest, DeviceGone_ReleasedOnceWithItsTextKeptAndNoBusyLoop) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    TarnikComm comm;
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    QSignalSpy received(&comm, &TarnikComm::OnComm);
+    QSignalSpy lost(&comm, &TarnikComm::deviceLost);
+
+    ASSERT_TRUE(first.write("12\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() >= 1; }, Eventually));
+    first.closeMaster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() >= 1; }, Eventually));
+    EXPECT_FALSE(comm.Receiving());
+    EXPECT_TRUE(comm.PortOpen()) << "the port counts as open until it is closed";
+
+    // The event loop idles: a vanished device reports its failed read no more.
+    const double cpuBefore = ProcessCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(500);
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    EXPECT_LT(cpu, 0.5 * double(wall.elapsed()) / 1000.0);
+    EXPECT_EQ(lost.count(), 1);
+
+    EXPECT_EQ(comm.Input(), "12\r") << "text that was waiting is still delivered";
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(comm.WaitForInput(Eventually));
+    EXPECT_LT(waited.elapsed(), Eventually / 2) << "a gone device is not waited for";
+    comm.setPortOpen(false);
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,149 @@
+// The time scroll bar: moving the window with its span, refusals, steps and the range.
+#include "support/window_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace trazeline::testing {
+namespace {
+
+const QColor Red(255, 0, 0);
+
+class TimeScrollTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        StartWindow();
+    }
+    void SetTimeWindow(const QString& min, const QString& max) {
+        w->ui.txtTimeMin->setText(min);
+        w->ui.txtTimeMax->setText(max);
+        w->txtTimeMin_LostFocus();
+    }
+    /// A red line that only a redraw (which clears the canvas) removes.
+    void Mark() { w->ui.PicData->Line(1, 1, 2, 2, Red); }
+    bool Redrawn() const {
+        const auto& s = w->ui.PicData->segments();
+        return std::none_of(s.begin(), s.end(),
+                            [](const DrawnSegment& d) { return d.color == Red; });
+    }
+    void ExpectWindow(float left, float right, const char* minText, const char* maxText) {
+        EXPECT_EQ(w->ui.PicData->ScaleLeft(), left);
+        EXPECT_EQ(w->ui.PicData->ScaleLeft() + w->ui.PicData->ScaleWidth(), right);
+        EXPECT_EQ(w->limits.TMin, left);
+        EXPECT_EQ(w->limits.TMax, right);
+        EXPECT_EQ(w->ui.txtTimeMin->text(), QString::fromLatin1(minText));
+        EXPECT_EQ(w->ui.txtTimeMax->text(), QString::fromLatin1(maxText));
+    }
+    QScrollBar& bar() { return *w->ui.hscTime; }
+};
+
+TEST_F(TimeScrollTest, WhilePlottingWithoutFollowingTheThumbMovesAlone) {
+    w->ui.chkPlot->setChecked(true);
+    Mark();
+    bar().setValue(50); // the user drops the thumb at 50
+    EXPECT_EQ(bar().value(), 50);
+    ExpectWindow(0, 100, "0", "100");
+    EXPECT_FALSE(Redrawn());
+}
+
+TEST_F(TimeScrollTest, NotPlottingTheThumbMovesTheWindowKeepingItsSpan) {
+    Mark();
+    bar().setValue(37);
+    ExpectWindow(37, 137, "37", "137");
+    EXPECT_TRUE(Redrawn());
+    EXPECT_EQ(w->ui.lblTTick[0]->text(), QStringLiteral("57."));
+}
+
+TEST_F(TimeScrollTest, FollowingAPositionSetByCodeStartsTheWindowThere) {
+    SetTimeWindow(QStringLiteral("10.5"), QStringLiteral("70.5"));
+    w->ui.chkAutoShift->setChecked(true);
+    w->ui.chkPlot->setChecked(true);
+    w->SetTimeScrollPosition(20);
+    EXPECT_EQ(bar().value(), 20);
+    ExpectWindow(20, 80, "20", "80");
+}
+
+TEST_F(TimeScrollTest, ArrowStepIsOneSecondAndTrackStepTenSeconds) {
+    bar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ExpectWindow(1, 101, "1", "101");
+    bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ExpectWindow(11, 111, "11", "111");
+    bar().triggerAction(QAbstractSlider::SliderSingleStepSub);
+    ExpectWindow(10, 110, "10", "110");
+    EXPECT_EQ(reporter->beeps, 0);
+}
+
+TEST_F(TimeScrollTest, SettingTheCurrentPositionAgainRunsNothing) {
+    w->SetTimeScrollPosition(30);
+    Mark();
+    w->ui.txtTimeMin->setText(QStringLiteral("5"));
+    w->SetTimeScrollPosition(30);
+    bar().setValue(30);
+    EXPECT_FALSE(Redrawn());
+    EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("5"));
+}
+
+TEST_F(TimeScrollTest, APositionOutsideTheRangeIsRefusedAndNothingRuns) {
+    w->SetTimeScrollPosition(40);
+    Mark();
+    for (const int position : {101, -1, 40000}) {
+        SCOPED_TRACE(position);
+        EXPECT_THROW(w->SetTimeScrollPosition(position), Failure);
+        EXPECT_EQ(bar().value(), 40);
+        ExpectWindow(40, 140, "40", "140");
+        EXPECT_FALSE(Redrawn());
+    }
+}
+
+TEST_F(TimeScrollTest, MaximumIsTheSampleTimeRoundedToASixteenBitWhole) {
+    const std::vector<std::pair<double, int>> cases = {
+        {250.6, 251}, {3.2, 3}, {2.5, 2}, {3.5, 4}, {32767, 32767}};
+    for (const auto& [t, maximum] : cases) {
+        SCOPED_TRACE(t);
+        w->SetTimeScrollMaximum(t);
+        EXPECT_EQ(bar().maximum(), maximum);
+        EXPECT_EQ(bar().minimum(), 0);
+    }
+    // A time that does not fit leaves the range as it was.
+    for (const double t : {32767.5, 1e6, -5.0}) {
+        SCOPED_TRACE(t);
+        EXPECT_THROW(w->SetTimeScrollMaximum(t), Failure);
+        EXPECT_EQ(bar().maximum(), 32767);
+    }
+}
+
+TEST_F(TimeScrollTest, AMaximumBelowThePositionPullsTheThumbAndTheWindowBack) {
+    w->SetTimeScrollPosition(50);
+    w->SetTimeScrollMaximum(20.4);
+    EXPECT_EQ(bar().value(), 20);
+    ExpectWindow(20, 120, "20", "120");
+}
+
+TEST_F(TimeScrollTest, AFailingApplyEndsTheHandlingAndReachesTheCaller) {
+    // A span so short that position + span, written with 15 digits, is the position again.
+    SetTimeWindow(QStringLiteral("0"), QStringLiteral("0.00000000001"));
+    w->SetTimeScrollMaximum(32767);
+    Mark();
+    EXPECT_THROW(w->SetTimeScrollPosition(30000), Failure);
+    EXPECT_EQ(bar().value(), 30000);
+    EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("30000"));
+    EXPECT_EQ(w->ui.txtTimeMax->text(), QStringLiteral("30000"));
+    // The left edge was set, then the equal limits stopped the apply.
+    EXPECT_EQ(w->ui.PicData->ScaleLeft(), 30000.0f);
+    EXPECT_EQ(w->ui.PicData->ScaleWidth(), 1e-11f);
+    EXPECT_EQ(w->limits.TMin, 0);
+    EXPECT_FALSE(Redrawn());
+
+    // Moved by the user, the failure beeps and marks the time fields; no box.
+    bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(reporter->beeps, 1);
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_TRUE(w->isFieldMarked(w->ui.txtTimeMin));
+}
+
+} // namespace
+} // namespace trazeline::testing

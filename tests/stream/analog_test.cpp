@@ -1,0 +1,302 @@
+// Analog samples: storing, showing, drawing, following the time window and the point limit.
+#include "platform/log_file.h"
+#include "stream_test_util.h"
+#include "support/window_fixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace trazeline::testing {
+namespace {
+
+constexpr double Noon = 12 * 3600;
+
+class AnalogSamples : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        StartWindow(Noon);
+        PlotOn(*w);
+    }
+    /// Receives a sample `seconds` after the reset at noon.
+    void SampleAt(double seconds, const std::string& line) {
+        clock->setSeconds(Noon + seconds);
+        Receive(line);
+    }
+    void SetTimeWindow(const char* from, const char* to) {
+        w->ui.txtTimeMin->setText(from);
+        w->ui.txtTimeMax->setText(to);
+        w->txtTimeMin_LostFocus();
+    }
+};
+
+TEST_F(AnalogSamples, WithPlottingOffALineChangesNothing) {
+    w->ui.chkPlot->setChecked(false);
+    w->ui.chkSaveData->setChecked(true);
+    w->limits.MaxSamples = 0; // a limit check would reset the plot
+    const auto segmentsBefore = w->ui.PicData->segments().size();
+    clock->advance(5);
+    Receive("42");
+    EXPECT_EQ(w->samples.AnalogCount, 0);
+    EXPECT_TRUE(w->samples.store.AnalogVal().empty());
+    EXPECT_EQ(w->ui.txtDataVal->text(), "");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "");
+    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "0");
+    EXPECT_EQ(w->ui.PicData->segments().size(), segmentsBefore);
+    EXPECT_EQ(w->timeBase.StartTime, float(Noon));
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), "");
+}
+
+TEST_F(AnalogSamples, ValueIsMultipliedStoredShownDrawnAndLogged) {
+    w->ui.txtMult->setText("0.5");
+    w->txtMult_LostFocus();
+    w->ui.chkSaveData->setChecked(true);
+    SampleAt(1.5, "7");
+    EXPECT_EQ(w->last.LastValue, 3.5);
+    ASSERT_EQ(w->samples.store.AnalogVal().size(), 1u);
+    EXPECT_EQ(w->samples.store.AnalogVal()[0], 3.5);
+    EXPECT_EQ(w->samples.store.AnalogTime()[0], 1.5);
+    EXPECT_EQ(w->ui.txtDataVal->text(), "3.5");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "1.5");
+    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
+    const auto trace = SegmentsIn(*w, Black);
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_FLOAT_EQ(trace[0].y2, 246.5f);
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 3.5, 0,\r\n");
+}
+
+TEST_F(AnalogSamples, FirstSampleAfterResetIsADotAndTheNextJoinsIt) {
+    SampleAt(10, "100");
+    SampleAt(20, "50");
+    SampleAt(30, "75");
+    const auto trace = SegmentsIn(*w, Black);
+    ASSERT_EQ(trace.size(), 3u);
+    auto expect = [](const DrawnSegment& s, float x1, float y1, float x2, float y2) {
+        EXPECT_FLOAT_EQ(s.x1, x1);
+        EXPECT_FLOAT_EQ(s.y1, y1);
+        EXPECT_FLOAT_EQ(s.x2, x2);
+        EXPECT_FLOAT_EQ(s.y2, y2);
+    };
+    expect(trace[0], 10, 150, 10, 150);
+    expect(trace[1], 10, 150, 20, 200);
+    expect(trace[2], 20, 200, 30, 175);
+
+    // After a reset the trace starts over with a dot, even though the last point is remembered.
+    clock->setSeconds(Noon + 40);
+    w->cmdResetPlot_Click();
+    SampleAt(42, "25");
+    const auto after = SegmentsIn(*w, Black);
+    ASSERT_FALSE(after.empty());
+    expect(after.back(), 2, 225, 2, 225);
+}
+
+TEST_F(AnalogSamples, PieceAfterAFullRedrawJoinsTheRedrawnTrace) {
+    Receive("!PNTS 3");
+    w->cmdResetPlot_Click(); // four cells
+    Receive("!PNTS 10");
+    for (int i = 1; i <= 5; ++i) {
+        SampleAt(i, std::to_string(i * 10));
+    }
+    // The redraw ends on the last stored sample (the fourth), not on the fifth drawn one.
+    w->redraw();
+    ASSERT_TRUE(w->handOver.ResumeFromRedraw);
+    SampleAt(6, "60");
+    const auto trace = SegmentsIn(*w, Black);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_FLOAT_EQ(trace.back().x1, 4);
+    EXPECT_FLOAT_EQ(trace.back().y1, 210);
+    EXPECT_FLOAT_EQ(trace.back().x2, 6);
+    EXPECT_FLOAT_EQ(trace.back().y2, 190);
+    EXPECT_FALSE(w->handOver.ResumeFromRedraw);
+    SampleAt(7, "70");
+    EXPECT_FLOAT_EQ(SegmentsIn(*w, Black).back().x1, 6);
+}
+
+TEST_F(AnalogSamples, MinimumAndMaximumKeepTheirFirstTimesAndRestartAfterClear) {
+    SampleAt(1, "10");
+    SampleAt(2, "30");
+    SampleAt(3, "30"); // equal to the maximum: its time stays
+    SampleAt(4, "5");
+    SampleAt(5, "5");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "30");
+    EXPECT_EQ(w->ui.txtMaxTime->text(), "2");
+    EXPECT_EQ(w->ui.txtMinVal->text(), "5");
+    EXPECT_EQ(w->ui.txtMinTime->text(), "4");
+
+    w->ui.cmdClearMM->click();
+    for (QLineEdit* f : {w->ui.txtMaxVal, w->ui.txtMinVal, w->ui.txtMaxTime, w->ui.txtMinTime}) {
+        EXPECT_EQ(f->text(), "") << f->objectName().toStdString();
+    }
+    SampleAt(3.17, "42");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "42");
+    EXPECT_EQ(w->ui.txtMaxTime->text(), "3.17");
+    EXPECT_EQ(w->ui.txtMinVal->text(), "42");
+    EXPECT_EQ(w->ui.txtMinTime->text(), "3.17");
+}
+
+TEST_F(AnalogSamples, DisplaysTypedByTheUserAreWhatTheSampleIsComparedWith) {
+    w->ui.txtMaxVal->setText("500abc");
+    w->ui.TxtCurrentSample->setText("7");
+    SampleAt(1, "100");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "500abc");
+    EXPECT_EQ(w->ui.txtMinVal->text(), "100");
+    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "7");
+}
+
+TEST_F(AnalogSamples, ScrollMaximumFollowsTheNewestSampleTime) {
+    SampleAt(12.5, "1");
+    EXPECT_EQ(w->ui.hscTime->maximum(), 12); // halves go to the even neighbour
+    SampleAt(13.5, "1");
+    EXPECT_EQ(w->ui.hscTime->maximum(), 14);
+}
+
+TEST_F(AnalogSamples, SampleBeyondTheRightEdgeCentresTheWindowWhenFollowing) {
+    w->ui.chkAutoShift->setChecked(true);
+    SampleAt(100.02, "1"); // the single-precision clock gives 100.0195..., shown as 100.01
+    EXPECT_EQ(w->ui.txtDataTime->text(), "100.01");
+    // Centred on 100.01 (50.01 .. 150.01), then the scroll bar puts the window on 50.
+    EXPECT_EQ(w->ui.hscTime->value(), 50);
+    EXPECT_EQ(w->limits.TMin, 50);
+    EXPECT_EQ(w->limits.TMax, 150);
+    EXPECT_EQ(w->ui.txtTimeMin->text(), "50");
+    EXPECT_EQ(w->ui.txtTimeMax->text(), "150");
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleLeft(), 50);
+}
+
+TEST_F(AnalogSamples, WithoutFollowingTheTraceRunsOffTheRightEdge) {
+    SampleAt(120, "1");
+    EXPECT_EQ(w->limits.TMin, 0);
+    EXPECT_EQ(w->limits.TMax, 100);
+    EXPECT_EQ(w->ui.hscTime->value(), 0);
+    EXPECT_EQ(w->ui.hscTime->maximum(), 120);
+}
+
+TEST_F(AnalogSamples, TimeFieldsWithoutANumberLeaveTheWindowWhereItIs) {
+    w->ui.chkAutoShift->setChecked(true);
+    w->ui.txtTimeMax->setText("abc"); // typed, not yet applied
+    SampleAt(120, "1");
+    EXPECT_EQ(w->ui.txtTimeMax->text(), "abc");
+    EXPECT_EQ(w->ui.txtTimeMin->text(), "0");
+    EXPECT_EQ(w->limits.TMax, 100);
+    EXPECT_EQ(w->samples.AnalogCount, 1);
+}
+
+// Each failing step of the receive path is skipped and the remaining steps still run.
+TEST_F(AnalogSamples, SampleBeyondTheStoreIsShownCountedAndDrawnButNotStored) {
+    Receive("!PNTS 3");
+    w->cmdResetPlot_Click(); // four cells
+    Receive("!PNTS 10");
+    w->ui.chkSaveData->setChecked(true);
+    for (int i = 1; i <= 5; ++i) {
+        SampleAt(i, std::to_string(i * 10));
+    }
+    EXPECT_EQ(w->samples.store.AnalogVal().size(), 4u);
+    EXPECT_EQ(w->samples.store.AnalogTime().size(), 4u);
+    EXPECT_EQ(w->samples.AnalogCount, 5);
+    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "5");
+    EXPECT_EQ(w->ui.txtDataVal->text(), "50");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "50");
+    EXPECT_EQ(w->ui.hscTime->maximum(), 5);
+    const auto trace = SegmentsIn(*w, Black);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_FLOAT_EQ(trace.back().x2, 5);
+    EXPECT_FLOAT_EQ(trace.back().y2, 200);
+    EXPECT_TRUE(ReadFile("tarnikdat.txt").endsWith(" 5, 50, 0,\r\n"));
+}
+
+TEST_F(AnalogSamples, TimeBeyondTheScrollRangeLeavesTheScrollBarAndKeepsTheRest) {
+    w->ui.chkAutoShift->setChecked(true);
+    w->ui.chkSaveData->setChecked(true);
+    SampleAt(10, "1");
+    SampleAt(40000, "2");
+    EXPECT_EQ(w->ui.hscTime->maximum(), 10);
+    EXPECT_EQ(w->ui.hscTime->value(), 0);
+    // The window was still centred on the sample; only the scroll position could not follow.
+    EXPECT_EQ(w->limits.TMin, 39950);
+    EXPECT_EQ(w->limits.TMax, 40050);
+    ASSERT_EQ(w->samples.store.AnalogTime().size(), 2u);
+    EXPECT_EQ(w->samples.store.AnalogTime()[1], 40000);
+    EXPECT_EQ(w->ui.txtDataTime->text(), "40000");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
+}
+
+TEST_F(AnalogSamples, RefusedScrollPositionIsSkipped) {
+    SetTimeWindow("-300", "10");
+    w->ui.chkAutoShift->setChecked(true);
+    w->ui.chkSaveData->setChecked(true);
+    SampleAt(20, "1");
+    // Centred on 20 with span 310: the left edge -135 lies outside the scroll bar's range.
+    EXPECT_EQ(w->limits.TMin, -135);
+    EXPECT_EQ(w->limits.TMax, 175);
+    EXPECT_EQ(w->ui.hscTime->value(), 0);
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n");
+}
+
+TEST_F(AnalogSamples, FailingTimeAxisApplyIsSkipped) {
+    // A span so small that both edges of the centred window have the same 15-digit text.
+    SetTimeWindow("0", "1E-13");
+    w->ui.chkAutoShift->setChecked(true);
+    w->ui.chkSaveData->setChecked(true);
+    SampleAt(100.02, "1");
+    EXPECT_EQ(w->ui.txtTimeMin->text(), "100.01");
+    EXPECT_EQ(w->ui.txtTimeMax->text(), "100.01");
+    EXPECT_EQ(w->limits.TMin, 0); // the apply stopped at its zero width
+    EXPECT_EQ(w->samples.AnalogCount, 1);
+    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n");
+}
+
+TEST_F(AnalogSamples, PointLimitRestartsOrStopsAfterTheLastPoint) {
+    for (const bool stop : {false, true}) {
+        StartWindow(Noon);
+        PlotOn(*w);
+        (stop ? w->ui.optStop : w->ui.optRestart)->setChecked(true);
+        Receive("!PNTS 3");
+        w->cmdResetPlot_Click();
+        SampleAt(1, "10");
+        SampleAt(2, "20");
+        EXPECT_EQ(w->samples.AnalogCount, 2);
+        clock->setSeconds(Noon + 3);
+        const auto before = SegmentsIn(*w, Black).size();
+        Receive("30");
+        if (stop) {
+            EXPECT_FALSE(w->ui.chkPlot->isChecked());
+            EXPECT_EQ(w->samples.AnalogCount, 3);
+            EXPECT_EQ(w->ui.TxtCurrentSample->text(), "3");
+            EXPECT_EQ(SegmentsIn(*w, Black).size(), before + 1);
+            Receive("40");
+            EXPECT_EQ(w->samples.AnalogCount, 3);
+        } else {
+            EXPECT_TRUE(w->ui.chkPlot->isChecked());
+            EXPECT_EQ(w->samples.AnalogCount, 0);
+            EXPECT_EQ(w->ui.TxtCurrentSample->text(), "0");
+            EXPECT_EQ(w->timeBase.StartTime, float(Noon + 3)); // the clock restarts at zero
+        }
+    }
+}
+
+TEST_F(AnalogSamples, PointLimitCountsBinarySamplesToo) {
+    Receive("!PNTS 2");
+    w->ui.optStop->setChecked(true);
+    SampleAt(1, "%1");
+    EXPECT_TRUE(w->ui.chkPlot->isChecked());
+    SampleAt(2, "%0");
+    EXPECT_FALSE(w->ui.chkPlot->isChecked());
+}
+
+TEST_F(AnalogSamples, ZeroPointLimitResetsAfterEveryLine) {
+    w->ui.txtMaxSamples->setText("0");
+    w->txtMaxSamples_LostFocus();
+    for (const char* line : {"Tank full", "!USRS x", "5"}) {
+        clock->advance(1);
+        Receive(line);
+        EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight()) << line;
+        EXPECT_EQ(w->samples.AnalogCount, 0) << line;
+    }
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,283 @@
+// Directives: the Tarnik setting the window's controls and running their operations.
+#include "platform/log_file.h"
+#include "stream_test_util.h"
+#include "support/window_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <functional>
+
+namespace trazeline::testing {
+namespace {
+
+class Directives : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        StartWindow();
+    }
+};
+
+TEST_F(Directives, NumberArgumentsAreWrittenAsNumberTextAndApplied) {
+    struct Case {
+        const char* line;
+        QLineEdit* Controls::*field;
+        const char* text;
+        std::function<double(const frmTrazeline&)> value;
+        double expected;
+    };
+    const auto AMax = [](const frmTrazeline& w) { return w.limits.AMax; };
+    const Case cases[] = {
+        {"!amax 300", &Controls::txtMax, "300", AMax, 300},
+        {"!AMAX 2.5e2", &Controls::txtMax, "250", AMax, 250},
+        {"!AMAX300", &Controls::txtMax, "300", AMax, 300},
+        {"!Amax 125.5 volts", &Controls::txtMax, "125.5", AMax, 125.5},
+        {"!AMIN -20", &Controls::txtMin, "-20", [](const frmTrazeline& w) { return w.limits.AMin; },
+         -20},
+        {"!TMAX 60", &Controls::txtTimeMax, "60",
+         [](const frmTrazeline& w) { return w.limits.TMax; }, 60},
+        {"!AMUL 0.5", &Controls::txtMult, "0.5",
+         [](const frmTrazeline& w) { return w.limits.AMul; }, 0.5},
+        {"!PNTS 500", &Controls::txtMaxSamples, "500",
+         [](const frmTrazeline& w) { return w.limits.MaxSamples; }, 500},
+        {"!PNTS 10.5", &Controls::txtMaxSamples, "10.5",
+         [](const frmTrazeline& w) { return w.limits.MaxSamples; }, 10.5},
+    };
+    for (const Case& c : cases) {
+        StartWindow();
+        Receive(c.line);
+        EXPECT_EQ(((w->ui).*(c.field))->text(), c.text) << c.line;
+        EXPECT_EQ(c.value(*w), c.expected) << c.line;
+    }
+}
+
+TEST_F(Directives, AxisDirectivesSetTheCanvasCoordinates) {
+    Receive("!AMAX 300");
+    Receive("!AMIN 100");
+    Receive("!TMAX 60");
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleTop(), 100);
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 200);
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleLeft(), 0);
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleWidth(), 60);
+}
+
+TEST_F(Directives, MultiplierAndPointCountTakeEffectWithoutApplyOrReset) {
+    PlotOn(*w);
+    Receive("5");
+    w->handOver.ResumeFromRedraw = false;
+    Receive("!AMUL 2");
+    EXPECT_FALSE(w->handOver.ResumeFromRedraw); // no redraw
+    Receive("!PNTS 1000");
+    EXPECT_EQ(w->samples.store.cells(), 201u); // the store keeps its size until a reset
+    EXPECT_EQ(w->samples.AnalogCount, 1);
+    Receive("5");
+    EXPECT_EQ(w->ui.txtDataVal->text(), "10");
+}
+
+TEST_F(Directives, AmaxWithoutANumberStopsTheApplyButStillRedraws) {
+    PlotOn(*w);
+    Receive("5");
+    ASSERT_FALSE(w->handOver.ResumeFromRedraw);
+    Receive("!AMAX");
+    EXPECT_EQ(w->ui.txtMax->text(), "0");
+    EXPECT_EQ(w->limits.AMax, 0);
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 250); // the zero extent was refused
+    EXPECT_TRUE(w->handOver.ResumeFromRedraw);          // the extra redraw ran
+    EXPECT_EQ(reporter->beeps, 0);
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(Directives, OnOffArgumentsAreOnWhenTheyContainOn) {
+    struct Case {
+        const char* argument;
+        bool on;
+    };
+    const Case arguments[] = {{" ON", true},   {" on", true},  {" MONO", true}, {"on", true},
+                              {" OFF", false}, {" 1", false},  {"", false},     {" O N", false},
+                              {" Only", true}, {" yes", false}};
+    const std::pair<const char*, QCheckBox * Controls::*> boxes[] = {
+        {"!PLOT", &Controls::chkPlot},      {"!CMMR", &Controls::chkRstMMClear},
+        {"!SHFT", &Controls::chkAutoShift}, {"!TSMP", &Controls::chkMsgTimeStamp},
+        {"!plot", &Controls::chkPlot},
+    };
+    for (const auto& [keyword, box] : boxes) {
+        for (const Case& c : arguments) {
+            ((w->ui).*box)->setChecked(!c.on);
+            const std::string line = std::string(keyword) + c.argument;
+            Receive(line);
+            EXPECT_EQ(((w->ui).*box)->isChecked(), c.on) << line;
+        }
+    }
+}
+
+TEST_F(Directives, TextArgumentsAreTakenExactlyAsSent) {
+    Receive("!TITL Tank level");
+    EXPECT_EQ(w->windowTitle(), " Tank level");
+    Receive("!USRS  Pump 2 RUNNING ");
+    EXPECT_EQ(w->ui.txtUserStatus->text(), "  Pump 2 RUNNING ");
+    Receive("!USRS Temp 20\xB0"
+            "C");
+    EXPECT_EQ(w->ui.txtUserStatus->text(), QString::fromUtf8(" Temp 20\u00B0C"));
+    Receive("!USRS");
+    EXPECT_EQ(w->ui.txtUserStatus->text(), "");
+    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+}
+
+TEST_F(Directives, OptionButtonsAndCommands) {
+    Receive("!MAXS");
+    EXPECT_TRUE(w->ui.optStop->isChecked());
+    EXPECT_FALSE(w->ui.optRestart->isChecked());
+    Receive("!maxr whatever");
+    EXPECT_TRUE(w->ui.optRestart->isChecked());
+    EXPECT_FALSE(w->ui.optStop->isChecked());
+
+    PlotOn(*w);
+    Receive("5");
+    Receive("Tank full");
+    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
+    Receive("!CLMM");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "");
+    EXPECT_EQ(w->ui.txtMinTime->text(), "");
+    Receive("!CLRM");
+    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+
+    clock->advance(7);
+    Receive("!RSET");
+    EXPECT_EQ(w->samples.AnalogCount, 0);
+    EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight());
+
+    Receive("!BELL");
+    Receive("!bell twice");
+    EXPECT_EQ(reporter->beeps, 2);
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(Directives, UnknownOrShortKeywordsDoNothing) {
+    PlotOn(*w);
+    Receive("5");
+    const QString title = w->windowTitle();
+    const auto segments = w->ui.PicData->segments().size();
+    for (const char* line : {"!XYZW 5", "!BEL", "!", "!SPA", "! AMAX 5", "!AMA"}) {
+        Receive(line);
+        EXPECT_EQ(w->ui.lstMsgs->count(), 0) << line;
+    }
+    EXPECT_EQ(w->ui.txtMax->text(), "250");
+    EXPECT_EQ(w->limits.AMax, 250);
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->ui.PicData->segments().size(), segments);
+    EXPECT_EQ(reporter->beeps, 0);
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(Directives, SpanFindsOrAddsThePresetAndAppliesIt) {
+    QComboBox& list = *w->ui.cboASpans;
+    ASSERT_EQ(list.count(), 5);
+
+    Receive("!SPAN0,1000");
+    EXPECT_EQ(list.count(), 5);
+    EXPECT_EQ(list.currentText(), "0,1000");
+    EXPECT_EQ(w->ui.txtMin->text(), "0");
+    EXPECT_EQ(w->ui.txtMax->text(), "1000");
+    EXPECT_EQ(w->limits.AMax, 1000);
+    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 1000);
+    EXPECT_FALSE(w->flags.SpanListBusy);
+
+    // A blank after the keyword belongs to the argument, so " 0,200" is a new item.
+    Receive("!SPAN 0,200");
+    ASSERT_EQ(list.count(), 6);
+    EXPECT_EQ(list.itemText(5), " 0,200");
+    EXPECT_EQ(w->limits.AMin, 0);
+    EXPECT_EQ(w->limits.AMax, 200);
+    Receive("!SPAN 0,200");
+    EXPECT_EQ(list.count(), 6);
+
+    Receive("!SPAN -10 , 40");
+    ASSERT_EQ(list.count(), 7);
+    EXPECT_EQ(list.itemText(6), " -10 , 40");
+    EXPECT_EQ(w->ui.txtMin->text(), "-10");
+    EXPECT_EQ(w->ui.txtMax->text(), "40");
+    EXPECT_EQ(w->limits.AMin, -10);
+    EXPECT_EQ(w->limits.AMax, 40);
+    EXPECT_FALSE(w->flags.SpanListBusy);
+    EXPECT_EQ(reporter->beeps, 0);
+}
+
+TEST_F(Directives, SpanWithoutACommaIsListedButChangesNoLimit) {
+    Receive("!SPAN 500");
+    EXPECT_EQ(w->ui.cboASpans->count(), 6);
+    EXPECT_EQ(w->ui.cboASpans->currentText(), " 500");
+    EXPECT_EQ(w->limits.AMin, 0);
+    EXPECT_EQ(w->limits.AMax, 250);
+    EXPECT_EQ(w->ui.txtMax->text(), "250");
+}
+
+TEST_F(Directives, PointCountBelowThePlottedPointsActsAtOnce) {
+    for (const bool stop : {true, false}) {
+        StartWindow();
+        PlotOn(*w);
+        (stop ? w->ui.optStop : w->ui.optRestart)->setChecked(true);
+        for (int i = 0; i < 50; ++i) {
+            Receive("1");
+        }
+        ASSERT_EQ(w->samples.AnalogCount, 50);
+        Receive("!PNTS 10");
+        EXPECT_EQ(w->limits.MaxSamples, 10);
+        if (stop) {
+            EXPECT_FALSE(w->ui.chkPlot->isChecked());
+            EXPECT_EQ(w->samples.AnalogCount, 50);
+        } else {
+            EXPECT_TRUE(w->ui.chkPlot->isChecked());
+            EXPECT_EQ(w->samples.AnalogCount, 0);
+            EXPECT_EQ(w->samples.store.cells(), 11u);
+        }
+    }
+}
+
+TEST_F(Directives, SaveSwitchesOpenAndCloseTheLogs) {
+    Receive("!SAVD ON");
+    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
+    ASSERT_TRUE(w->DatFileNo && w->DatFileNo->isOpen());
+    const LogFile* handle = w->DatFileNo.get();
+    Receive("!SAVD on again"); // no change of state: the open log stays as it is
+    EXPECT_EQ(w->DatFileNo.get(), handle);
+    Receive("!SAVD OFF");
+    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(w->DatFileNo->isOpen());
+
+    Receive("!savm on");
+    ASSERT_TRUE(w->MsgFileNo && w->MsgFileNo->isOpen());
+    Receive("hello");
+    Receive("!SAVM");
+    EXPECT_FALSE(w->MsgFileNo->isOpen());
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "hello\r\n");
+    EXPECT_TRUE(FileExists("tarnikdat.txt"));
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(Directives, DeleteDirectivesDeleteWithoutAsking) {
+    PlotOn(*w);
+    Receive("!SAVD ON");
+    Receive("!SAVM ON");
+    Receive("1");
+    Receive("note");
+    ASSERT_FALSE(ReadFile("tarnikdat.txt").isEmpty());
+    ASSERT_FALSE(ReadFile("tarnikmsg.txt").isEmpty());
+
+    Receive("!DELD");
+    Receive("!DELM");
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), ""); // reopened empty while saving is on
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "");
+    Receive("2");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 2, 2, 0,\r\n");
+
+    Receive("!SAVD OFF");
+    Receive("!DELD");
+    EXPECT_FALSE(FileExists("tarnikdat.txt"));
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,152 @@
+// Line dispatch: classifying each received line, the per-second overload guard, and going on
+// after a failing line.
+#include "stream_test_util.h"
+#include "support/window_fixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+
+namespace trazeline::testing {
+namespace {
+
+class LineDispatch : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        StartWindow();
+        PlotOn(*w);
+    }
+    bool Dispatch(const QByteArray& text) { return w->DispatchLines(text); }
+};
+
+TEST_F(LineDispatch, EachLineGoesToExactlyOneHandler) {
+    enum class Kind { Analog, Directive, Binary, Message };
+    struct Case {
+        const char* line;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"123", Kind::Analog},      {" -4.5", Kind::Analog},    {"1E3", Kind::Analog},
+        {"-7.25 \t", Kind::Analog}, {"!BELL", Kind::Directive}, {"%10", Kind::Binary},
+        {"", Kind::Message},        {"word", Kind::Message},    {"7.25 V", Kind::Message},
+        {"1,5", Kind::Message},     {"\n!BELL", Kind::Message}, {" %10", Kind::Message},
+        {"!", Kind::Directive},     {"%", Kind::Binary},
+    };
+    for (const Case& c : cases) {
+        StartWindow();
+        PlotOn(*w);
+        Receive(c.line);
+        EXPECT_EQ(w->samples.AnalogCount, c.kind == Kind::Analog ? 1 : 0) << c.line;
+        EXPECT_EQ(w->samples.BinCount, c.kind == Kind::Binary ? 1 : 0) << c.line;
+        EXPECT_EQ(w->ui.lstMsgs->count(), c.kind == Kind::Message ? 1 : 0) << c.line;
+        if (c.kind == Kind::Message) {
+            const std::string shown = w->ui.lstMsgs->item(0)->text().toStdString();
+            EXPECT_EQ(shown, c.line);
+        }
+    }
+    EXPECT_EQ(reporter->beeps, 1); // only the "!BELL" directive rang
+}
+
+TEST_F(LineDispatch, AnalogValueIsReadFromTheLine) {
+    Receive(" -4.5");
+    EXPECT_EQ(w->ui.txtDataVal->text(), "-4.5");
+    Receive("1E3");
+    EXPECT_EQ(w->ui.txtDataVal->text(), "1000");
+}
+
+TEST_F(LineDispatch, LinesOfOneBufferAreHandledInOrder) {
+    EXPECT_TRUE(Dispatch("1\r2\r3\r"));
+    EXPECT_EQ(w->samples.AnalogCount, 3);
+    EXPECT_EQ(w->timeBase.LineCount, 3);
+    ASSERT_EQ(w->samples.store.AnalogVal().size(), 3u);
+    EXPECT_EQ(w->samples.store.AnalogVal()[2], 3);
+
+    EXPECT_TRUE(Dispatch("note\r\n!USRS x\r%1\r"));
+    EXPECT_EQ(w->ui.lstMsgs->count(), 2);
+    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "note");
+    EXPECT_EQ(w->ui.lstMsgs->item(1)->text(), "\n!USRS x"); // the line feed stays in front
+    EXPECT_EQ(w->ui.txtUserStatus->text(), "User Status");
+    EXPECT_EQ(w->samples.BinCount, 1);
+    EXPECT_EQ(w->timeBase.LineCount, 6);
+}
+
+TEST_F(LineDispatch, TextWithoutAFinalCarriageReturnEndsAsALine) {
+    EXPECT_TRUE(Dispatch("12"));
+    EXPECT_EQ(w->ui.txtDataVal->text(), "12");
+    EXPECT_TRUE(Dispatch(""));
+    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "");
+}
+
+TEST_F(LineDispatch, The351stLineOfASecondStopsTheConnection) {
+    {
+        const QSignalBlocker quiet(w->ui.chkConnect);
+        w->ui.chkConnect->setChecked(true);
+    }
+    w->timeBase.LineCount = 348;
+    EXPECT_FALSE(Dispatch("a\rb\rc\rd\r"));
+    EXPECT_EQ(w->ui.lstMsgs->count(), 2); // lines 349 and 350
+    EXPECT_EQ(w->ui.lstMsgs->item(1)->text(), "b");
+    ASSERT_FALSE(reporter->boxes.empty());
+    EXPECT_EQ(reporter->boxes[0].caption, "Trazeline");
+    EXPECT_EQ(reporter->boxes[0].text,
+              "The program in unable to process the data.\r\nPlease reduce the rate the Tarnik "
+              "is transmitting data");
+    EXPECT_FALSE(reporter->boxes[0].question);
+    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+}
+
+TEST_F(LineDispatch, ConnectionIsUncheckedOnlyAfterTheBoxIsClosed) {
+    {
+        const QSignalBlocker quiet(w->ui.chkConnect);
+        w->ui.chkConnect->setChecked(true);
+    }
+    bool connectedWhileShown = false;
+    reporter->onMessage = [&] { connectedWhileShown = w->ui.chkConnect->isChecked(); };
+    w->timeBase.LineCount = 350;
+    EXPECT_FALSE(Dispatch("x\r"));
+    EXPECT_TRUE(connectedWhileShown);
+    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+}
+
+TEST_F(LineDispatch, LineCountRunsAcrossBuffersUntilTheOneSecondTick) {
+    const QByteArray many = QByteArray("1\r").repeated(175);
+    EXPECT_TRUE(Dispatch(many));
+    EXPECT_TRUE(Dispatch(many));
+    EXPECT_EQ(w->timeBase.LineCount, 350);
+    EXPECT_EQ(w->samples.AnalogCount, 150); // the default limit of 200 restarted the plot once
+    EXPECT_TRUE(reporter->boxes.empty());
+    w->Timer1_Timer();
+    EXPECT_TRUE(Dispatch(many));
+    EXPECT_EQ(w->timeBase.LineCount, 175);
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_FALSE(Dispatch(many + many));
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+}
+
+TEST_F(LineDispatch, FailingLineDoesNotStopTheRest) {
+    // A point count that cannot size the store makes every limit check's reset fail.
+    EXPECT_TRUE(Dispatch("!PNTS -1\r5\r!AMAX 1e400\rstill here\r"));
+    EXPECT_EQ(w->limits.MaxSamples, -1);
+    EXPECT_EQ(w->samples.AnalogCount, 1);
+    EXPECT_EQ(w->limits.AMax, 250);
+    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "still here");
+}
+
+TEST_F(LineDispatch, SkippedSampleLinesRunNoLimitCheck) {
+    w->ui.chkPlot->setChecked(false);
+    w->limits.MaxSamples = 0;
+    const float start = *w->timeBase.StartTime;
+    clock->advance(3);
+    Receive("5");
+    Receive("%1");
+    EXPECT_EQ(w->timeBase.StartTime, start);
+    Receive("a message"); // handled, so the check runs and the limit resets the plot
+    EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight());
+}
+
+} // namespace
+} // namespace trazeline::testing

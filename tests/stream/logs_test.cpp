@@ -1,0 +1,260 @@
+// The data and message logs: formats byte for byte, switching, deleting and failing to open.
+#include "platform/log_file.h"
+#include "stream_test_util.h"
+#include "support/window_fixture.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace trazeline::testing {
+namespace {
+
+constexpr double At150405 = 15 * 3600 + 4 * 60 + 5;
+
+using Logs = WindowTest;
+
+struct Step {
+    double clockSeconds;
+    const char* line;
+};
+
+struct DataLogExample {
+    const char* name;
+    double resetAt;
+    bool timeStamps;
+    std::vector<Step> steps;
+    /// The whole file; "{54240}" stands for the time-of-day text of the clock at 54240 s.
+    const char* file;
+};
+
+/// Replaces each "{seconds}" by the clock's time-of-day text at that reading.
+QByteArray WithTimesOfDay(QByteArray text, SettableClock& clock) {
+    for (qsizetype open = text.indexOf('{'); open >= 0; open = text.indexOf('{')) {
+        const qsizetype close = text.indexOf('}', open);
+        clock.setSeconds(text.mid(open + 1, close - open - 1).toDouble());
+        text.replace(open, close - open + 1, clock.TimeOfDayText().toLatin1());
+    }
+    return text;
+}
+
+class DataLogExamples : public WindowTest, public ::testing::WithParamInterface<DataLogExample> {};
+
+TEST_P(DataLogExamples, RecordsAreWrittenByteForByte) {
+    const DataLogExample& example = GetParam();
+    StartWindow(example.resetAt);
+    PlotOn(*w);
+    w->ui.chkMsgTimeStamp->setChecked(example.timeStamps);
+    w->ui.chkSaveData->setChecked(true);
+    for (const Step& step : example.steps) {
+        clock->setSeconds(step.clockSeconds);
+        Receive(step.line);
+    }
+    // Read while the log is still open: every record is already in the file.
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), WithTimesOfDay(example.file, *clock));
+}
+
+// The third sample 7.2 s after a reset at 15:03:58 reads 54245.203 on the clock, the closest
+// single-precision reading to 15:04:05.2.
+const std::vector<Step> ThreeSamplesAfterTwoBinary = {
+    {54239, "%11"}, {54240, "1"}, {54241, "%1010"}, {54242, "2"}, {54245.203, "12.5"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, DataLogExamples,
+    ::testing::Values(DataLogExample{"WithoutTimeStamps", 54238, false, ThreeSamplesAfterTwoBinary,
+                                     " 1, 1, 1,11\r\n 2, 2, 2,1010\r\n 3, 12.5, 2,1010\r\n"},
+                      DataLogExample{"WithTimeStamps", 54238, true, ThreeSamplesAfterTwoBinary,
+                                     "{54240},2., 1, 1, 1,11\r\n{54242},4., 2, 2, 2,1010\r\n"
+                                     "{54245},7.2, 3, 12.5, 2,1010\r\n"},
+                      DataLogExample{"FirstSampleAfterReset",
+                                     At150405,
+                                     true,
+                                     {{At150405 + 0.375, "0.5"}},
+                                     "{54245},.37, 1, .5, 0,\r\n"},
+                      DataLogExample{"NegativeValueAtTimeZero",
+                                     At150405,
+                                     true,
+                                     {{At150405, "-3"}},
+                                     "{54245},., 1,-3, 0,\r\n"}),
+    [](const ::testing::TestParamInfo<DataLogExample>& info) { return info.param.name; });
+
+TEST_F(Logs, TimeOfDayFieldIsTheClocksText) {
+    StartWindow(At150405);
+    PlotOn(*w);
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    w->ui.chkSaveData->setChecked(true);
+    w->ui.chkSaveMsgs->setChecked(true);
+    Receive("1");
+    Receive("Tank full");
+    const QByteArray time = clock->TimeOfDayText().toLatin1();
+    EXPECT_FALSE(time.isEmpty());
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), time + ",., 1, 1, 0,\r\n");
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), time + " ( 0 ) Tank full\r\n");
+}
+
+TEST_F(Logs, MessageLogHoldsExactlyWhatTheListShows) {
+    StartWindow(At150405);
+    w->ui.chkSaveMsgs->setChecked(true);
+    Receive("plain");
+    Receive("Temp 20\xB0"
+            "C");
+    Receive("");
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    clock->setSeconds(At150405 + 12.345);
+    Receive("Tank full");
+    const QByteArray stamped = w->ui.lstMsgs->item(3)->text().toLatin1();
+    EXPECT_EQ(stamped, clock->TimeOfDayText().toLatin1() + " ( 12.34 ) Tank full");
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "plain\r\nTemp 20\xB0"
+                                         "C\r\n\r\n" +
+                                             stamped + "\r\n");
+}
+
+TEST_F(Logs, MessageLogIsNotTrimmedWithTheList) {
+    StartWindow();
+    w->ui.chkSaveMsgs->setChecked(true);
+    for (int i = 1; i <= 501; ++i) {
+        if (i % 300 == 0) {
+            w->Timer1_Timer(); // a second passes: under the overload limit
+        }
+        Receive(std::to_string(i) + "x");
+    }
+    const QByteArray log = ReadFile("tarnikmsg.txt");
+    EXPECT_EQ(log.count("\r\n"), 501);
+    EXPECT_TRUE(log.startsWith("1x\r\n2x\r\n"));
+    EXPECT_TRUE(log.endsWith("501x\r\n"));
+}
+
+TEST_F(Logs, ExistingLogKeepsItsLinesAndSwitchingOffAndOnContinuesIt) {
+    {
+        QFile old("tarnikdat.txt");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old line\r\n");
+    }
+    StartWindow();
+    PlotOn(*w);
+    w->ui.chkSaveData->setChecked(true);
+    Receive("1");
+    w->ui.chkSaveData->setChecked(false);
+    EXPECT_FALSE(w->DatFileNo->isOpen());
+    Receive("2"); // not saved
+    w->ui.chkSaveData->setChecked(true);
+    Receive("3");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), "old line\r\n 1, 1, 0,\r\n 3, 3, 0,\r\n");
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(Logs, BinarySamplesAppearOnlyInTheNextAnalogRecord) {
+    StartWindow();
+    PlotOn(*w);
+    w->ui.chkSaveData->setChecked(true);
+    Receive("%10");
+    Receive("%01");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), "");
+    Receive("4");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 4, 2,01\r\n");
+    w->cmdResetPlot_Click();
+    Receive("5");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 4, 2,01\r\n 1, 5, 0,\r\n");
+}
+
+TEST_F(Logs, DeleteButtonsAskFirst) {
+    struct Case {
+        QPushButton* Controls::*button;
+        QCheckBox* Controls::*box;
+        const char* file;
+        const char* question;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&Controls::cmdDelDat, &Controls::chkSaveData, "tarnikdat.txt",
+         "Are you sure you wish to delete the date file?", "1"},
+        {&Controls::cmdDelMsgFile, &Controls::chkSaveMsgs, "tarnikmsg.txt",
+         "Are you sure you wish to delete the message file?", "note"},
+    };
+    for (const Case& c : cases) {
+        StartWindow();
+        PlotOn(*w);
+        ((w->ui).*(c.box))->setChecked(true);
+        Receive(c.line);
+        const QByteArray before = ReadFile(c.file);
+        ASSERT_FALSE(before.isEmpty());
+
+        reporter->boxes.clear();
+        reporter->answers = {false};
+        ((w->ui).*(c.button))->click();
+        ASSERT_EQ(reporter->boxes.size(), 1u);
+        EXPECT_TRUE(reporter->boxes[0].question);
+        EXPECT_EQ(reporter->boxes[0].caption, "Trazeline");
+        EXPECT_EQ(reporter->boxes[0].text, c.question);
+        EXPECT_EQ(ReadFile(c.file), before) << "answered No";
+
+        reporter->answers = {true};
+        ((w->ui).*(c.button))->click();
+        EXPECT_EQ(ReadFile(c.file), "") << "answered Yes while saving";
+        Receive(c.line);
+        EXPECT_FALSE(ReadFile(c.file).isEmpty()) << "records go to the new file";
+
+        ((w->ui).*(c.box))->setChecked(false);
+        reporter->answers = {true};
+        ((w->ui).*(c.button))->click();
+        EXPECT_FALSE(FileExists(c.file)) << "answered Yes while not saving";
+        EXPECT_EQ(reporter->beeps, 0);
+    }
+}
+
+TEST_F(Logs, DeletingAMissingLogIsHarmless) {
+    StartWindow();
+    w->DelDatFile();
+    w->DelMsgFile();
+    EXPECT_FALSE(FileExists("tarnikdat.txt"));
+    EXPECT_EQ(reporter->beeps, 0);
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+// Opening fails when the name is taken by a folder, or the working folder has been removed.
+TEST_F(Logs, UnopenableLogBeepsReportsAndStaysChecked) {
+    StartWindow();
+    PlotOn(*w);
+    ASSERT_TRUE(QDir().mkdir("tarnikdat.txt"));
+    w->ui.chkSaveData->setChecked(true);
+    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
+    EXPECT_EQ(reporter->beeps, 1);
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_FALSE(reporter->boxes[0].question);
+    EXPECT_EQ(reporter->boxes[0].caption, "Trazeline");
+    EXPECT_EQ(reporter->boxes[0].text, "A file error occurred");
+
+    // Records are lost without a word; everything else goes on.
+    Receive("5");
+    Receive("6");
+    EXPECT_EQ(w->samples.AnalogCount, 2);
+    EXPECT_EQ(w->ui.txtDataVal->text(), "6");
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+    // Switching off what never opened is not an error.
+    w->ui.chkSaveData->setChecked(false);
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(reporter->beeps, 1);
+}
+
+TEST_F(Logs, LogsInARemovedWorkingFolderFailToOpen) {
+    StartWindow();
+    const QString gone = workDir.filePath("gone");
+    ASSERT_TRUE(QDir().mkdir(gone));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir().rmdir(gone));
+
+    Receive("!SAVM ON"); // from the device: the box shows in the middle of the receive path
+    EXPECT_TRUE(w->ui.chkSaveMsgs->isChecked());
+    EXPECT_EQ(reporter->beeps, 1);
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(reporter->boxes[0].text, "A file error occurred");
+    Receive("still shown");
+    EXPECT_EQ(w->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "still shown");
+    w->DelMsgFile();
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,117 @@
+// Messages: the message list, time stamps and the 500-item cap.
+#include "stream_test_util.h"
+#include "support/window_fixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace trazeline::testing {
+namespace {
+
+constexpr double Noon = 12 * 3600;
+
+class Messages : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        StartWindow(Noon);
+    }
+    QStringList Items() const {
+        QStringList items;
+        for (int i = 0; i < w->ui.lstMsgs->count(); ++i) {
+            items << w->ui.lstMsgs->item(i)->text();
+        }
+        return items;
+    }
+};
+
+TEST_F(Messages, LinesAreShownAsSentWithoutTheirCarriageReturn) {
+    for (const char* line : {"Tank full", "  two blanks around  ", "", " !AMAX 5", "7.25 V",
+                             "tab\there", "line\nfeed"}) {
+        Receive(line);
+    }
+    EXPECT_EQ(Items(), QStringList({"Tank full", "  two blanks around  ", "", " !AMAX 5", "7.25 V",
+                                    "tab\there", "line\nfeed"}));
+    EXPECT_EQ(w->limits.AMax, 250);
+}
+
+TEST_F(Messages, DeviceBytesBecomeOneCharacterEach) {
+    Receive("Temp 20\xB0"
+            "C \xE9t\xE9");
+    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), QString::fromUtf8("Temp 20\u00B0C \u00E9t\u00E9"));
+}
+
+TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    struct Case {
+        double after;
+        const char* stamp;
+    };
+    // Real clock readings are single precision: 12.345 s after noon reads 12.34375.
+    for (const Case c : {Case{12.345, "( 12.34 )"}, Case{0.5, "( .5 )"}, Case{0, "( 0 )"},
+                         Case{100.25, "( 100.25 )"}}) {
+        clock->setSeconds(Noon + c.after);
+        Receive("Tank full");
+        EXPECT_EQ(w->ui.lstMsgs->item(w->ui.lstMsgs->count() - 1)->text(),
+                  clock->TimeOfDayText() + " " + c.stamp + " Tank full")
+            << c.after;
+    }
+    clock->setSeconds(Noon + 1);
+    Receive("");
+    EXPECT_EQ(Items().last(), clock->TimeOfDayText() + " ( 1 ) ");
+}
+
+TEST_F(Messages, SwitchingTimeStampsOffAffectsOnlyLaterMessages) {
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    Receive("first");
+    w->ui.chkMsgTimeStamp->setChecked(false);
+    Receive("second");
+    EXPECT_EQ(Items(), QStringList({clock->TimeOfDayText() + " ( 0 ) first", "second"}));
+}
+
+TEST_F(Messages, ShownWhilePlottingIsOff) {
+    ASSERT_FALSE(w->ui.chkPlot->isChecked());
+    Receive("hello");
+    EXPECT_EQ(Items(), QStringList({"hello"}));
+}
+
+TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
+    for (int i = 1; i <= 501; ++i) {
+        if (i % 300 == 0) {
+            w->Timer1_Timer(); // a second passes: under the overload limit
+        }
+        Receive("message " + std::to_string(i));
+    }
+    QListWidget& list = *w->ui.lstMsgs;
+    ASSERT_EQ(list.count(), 500);
+    EXPECT_EQ(list.item(0)->text(), "message 2");
+    EXPECT_EQ(list.item(499)->text(), "message 501");
+    EXPECT_EQ(list.currentRow(), 499);
+    EXPECT_TRUE(list.item(499)->isSelected());
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(Messages, ClearingEmptiesTheListButNotTheStatusLine) {
+    Receive("one");
+    Receive("!USRS pump on");
+    w->ui.cmdClearMsgs->click();
+    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+    EXPECT_EQ(w->ui.txtUserStatus->text(), " pump on");
+    Receive("two");
+    EXPECT_EQ(Items(), QStringList({"two"}));
+    EXPECT_EQ(w->ui.lstMsgs->currentRow(), 0);
+}
+
+TEST_F(Messages, PlotResetKeepsTheMessages) {
+    Receive("one");
+    w->cmdResetPlot_Click();
+    EXPECT_EQ(Items(), QStringList({"one"}));
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,229 @@
+// The receive loop over a real pseudo-terminal: framing by CR and by the quiet budget, the
+// overload stop, bounded runs, and no nested runs.
+#include "platform/tarnik_comm.h"
+#include "support/pseudo_terminal.h"
+#include "support/window_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace trazeline::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int Eventually = 5000; // ms: generous, for conditions that come true at once normally
+constexpr qint64 QuietBudgetMs = 100;
+constexpr int RunTextLimit = 64 * 1024;
+
+class ReceiveLoopTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(rig.isValid());
+        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
+        StartWindow();
+        w->ui.chkPlot->setChecked(true);
+        w->ui.chkConnect->setChecked(true);
+        ASSERT_TRUE(w->comm->PortOpen());
+        ASSERT_TRUE(reporter->boxes.empty());
+    }
+
+    QStringList Messages() const {
+        QStringList texts;
+        for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
+            texts.push_back(w->ui.lstMsgs->item(row)->text());
+        }
+        return texts;
+    }
+    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
+
+    VirtualPortRig rig;
+    PseudoTerminal pty;
+    QElapsedTimer clockOfTest;
+};
+
+TEST_F(ReceiveLoopTest, Framing_PauseWithinTheBudgetJoinsOneLine) {
+    TarnikWriter writer(pty, [](PseudoTerminal& tarnik) {
+        tarnik.write("12");
+        std::this_thread::sleep_for(30ms);
+        tarnik.write("3\r");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
+    QTest::qWait(250);
+    EXPECT_EQ(Values(), std::vector<double>{123});
+    EXPECT_EQ(Messages(), QStringList());
+}
+
+TEST_F(ReceiveLoopTest, Framing_SilenceBeyondTheBudgetEndsTheLine) {
+    clockOfTest.start();
+    std::atomic<qint64> writtenAt{-1};
+    qint64 handledAt = -1;
+    QObject::connect(w->ui.txtDataVal, &QLineEdit::textChanged, w,
+                     [&] { handledAt = handledAt < 0 ? clockOfTest.elapsed() : handledAt; });
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        writtenAt = clockOfTest.elapsed();
+        tarnik.write("12");
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("3\r");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() >= 2; }, Eventually));
+    EXPECT_EQ(Values(), (std::vector<double>{12, 3}));
+    EXPECT_GE(handledAt - writtenAt, QuietBudgetMs) << "the unfinished line waits out the budget";
+    EXPECT_EQ(Messages(), QStringList());
+}
+
+TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
+    w->ui.Timer1->stop();
+    w->timeBase.LineCount = 0;
+    ASSERT_TRUE(pty.write("1\r2\r3\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() >= 3; }, Eventually));
+    EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(w->timeBase.LineCount, 3);
+}
+
+TEST_F(ReceiveLoopTest, Framing_EventWithoutTextGivesOneEmptyMessageAfterTheBudget) {
+    QElapsedTimer run;
+    run.start();
+    Q_EMIT w->comm->OnComm();
+    EXPECT_GE(run.elapsed(), QuietBudgetMs);
+    EXPECT_EQ(Messages(), QStringList{QString()});
+    EXPECT_TRUE(Values().empty());
+}
+
+TEST_F(ReceiveLoopTest, Framing_LineFeedAfterCrStaysAtTheFrontOfTheNextLine) {
+    ASSERT_TRUE(pty.write("A\r\n!TITL Changed\r\n%101\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Messages().size() >= 3; }, Eventually));
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("A"), QStringLiteral("\n!TITL Changed"),
+                                       QStringLiteral("\n%101")}));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazeline")) << "not taken as a directive";
+    EXPECT_EQ(w->samples.BinCount, 0) << "not taken as a binary sample";
+}
+
+TEST_F(ReceiveLoopTest, Framing_StartTimeIsTakenBeforeTheFirstLineIsHandled) {
+    w->timeBase.StartTime.reset();
+    clock->setSeconds(100.0);
+    ASSERT_TRUE(pty.write("5\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
+    ASSERT_TRUE(w->timeBase.StartTime.has_value());
+    EXPECT_FLOAT_EQ(*w->timeBase.StartTime, 100.0f);
+    EXPECT_EQ(w->samples.store.AnalogTime(), std::vector<double>{0});
+}
+
+TEST_F(ReceiveLoopTest, Overload_350LinesAreHandledThe351stStopsWithEventsIgnoredMeanwhile) {
+    w->ui.Timer1->stop(); // the whole burst falls into one counting period
+    w->timeBase.LineCount = 0;
+    QByteArray burst;
+    for (int k = 1; k <= 360; ++k) {
+        burst += "m" + QByteArray::number(k) + "\r";
+    }
+    qsizetype handledWhileOpen = -1;
+    reporter->onMessage = [&] {
+        // While the box is open, more text arrives and the event loop runs: none of it is
+        // handled, and the port is still open.
+        EXPECT_TRUE(w->comm->PortOpen());
+        pty.write("late\r");
+        QTest::qWait(200);
+        handledWhileOpen = Messages().size();
+    };
+    ASSERT_TRUE(pty.write(burst));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter->boxes.empty(); }, Eventually));
+    reporter->onMessage = nullptr;
+
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(reporter->boxes[0].text,
+              QStringLiteral("The program in unable to process the data.\r\n"
+                             "Please reduce the rate the Tarnik is transmitting data"));
+    EXPECT_EQ(handledWhileOpen, 350);
+    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    EXPECT_FALSE(w->comm->PortOpen());
+    EXPECT_TRUE(w->ui.cboCom->isEnabled());
+
+    QTest::qWait(200);
+    const QStringList messages = Messages();
+    ASSERT_EQ(messages.size(), 350);
+    EXPECT_EQ(messages.front(), QStringLiteral("m1"));
+    EXPECT_EQ(messages.back(), QStringLiteral("m350"));
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+}
+
+TEST_F(ReceiveLoopTest, RunBound_SenderThatNeverEndsItsLineLeavesTheWindowResponsive) {
+    clockOfTest.start();
+    std::atomic<bool> streaming{true};
+    std::atomic<qint64> postedAt{-1};
+    qint64 handledAt = -1;
+    bool handledWhileStreaming = false;
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        QElapsedTimer sending;
+        sending.start();
+        while (sending.elapsed() < 5000 && tarnik.write("x")) {
+            std::this_thread::sleep_for(5ms);
+            if (postedAt < 0 && sending.elapsed() >= 150) {
+                // An event for the window while a run is reading the endless line.
+                postedAt = clockOfTest.elapsed();
+                QMetaObject::invokeMethod(
+                    w,
+                    [&] {
+                        handledAt = clockOfTest.elapsed();
+                        handledWhileStreaming = streaming;
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        streaming = false;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handledAt >= 0; }, 3 * Eventually));
+    EXPECT_TRUE(handledWhileStreaming) << "the window waited for the sender to stop";
+    EXPECT_LT(handledAt - postedAt, 2500) << "a run lasts about a second at most";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, Eventually));
+    EXPECT_FALSE(Messages().front().isEmpty());
+    EXPECT_EQ(Messages().front().count(QLatin1Char('x')), Messages().front().size());
+}
+
+TEST_F(ReceiveLoopTest, RunBound_64KiBWithoutCrEndsTheRun) {
+    const QByteArray block(4096, 'y');
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        for (int k = 0; k < 256 && tarnik.write(block); ++k) {
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, Eventually));
+    const qsizetype first = Messages().front().size();
+    EXPECT_GE(first, RunTextLimit);
+    EXPECT_LT(first, 3 * RunTextLimit) << "the run did not stop at its text limit";
+}
+
+TEST_F(ReceiveLoopTest, Nesting_NotificationsDuringARunStartNoSecondRunAndNoTextIsLeftWaiting) {
+    int nestedRuns = 0;
+    bool nestedOnce = false;
+    QObject::connect(w->ui.lstMsgs->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+        if (nestedOnce) {
+            return;
+        }
+        nestedOnce = true;
+        // A handler inside the run lets the event loop turn (as a box would) while more text
+        // arrives and a notification is raised: neither starts a second run.
+        pty.write("second\r");
+        QTest::qWait(150);
+        Q_EMIT w->comm->OnComm();
+        nestedRuns = int(Messages().size()) - 1;
+    });
+    ASSERT_TRUE(pty.write("first\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Messages().size() >= 2; }, Eventually))
+        << "the text that came during the run was left waiting";
+    EXPECT_EQ(nestedRuns, 0);
+    QTest::qWait(250);
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,44 @@
+// Small helpers shared by the stream tests: log file contents and the traces drawn on the plot.
+#pragma once
+
+#include "shell/frm_trazeline.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <vector>
+
+namespace trazeline::testing {
+
+/// The whole file as bytes; empty when it does not exist.
+inline QByteArray ReadFile(const char* name) {
+    QFile file(QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+inline bool FileExists(const char* name) {
+    return QFile::exists(QString::fromLatin1(name));
+}
+
+/// Lines of one colour drawn since the last Cls (the analog trace is black, binary blue).
+inline std::vector<DrawnSegment> SegmentsIn(const frmTrazeline& w, const QColor& color) {
+    std::vector<DrawnSegment> found;
+    for (const DrawnSegment& s : w.ui.PicData->segments()) {
+        if (s.color == color) {
+            found.push_back(s);
+        }
+    }
+    return found;
+}
+
+inline const QColor Black(0, 0, 0);
+inline const QColor Blue(0, 0, 255);
+
+/// Switches plotting on as the user would.
+inline void PlotOn(frmTrazeline& w) {
+    w.ui.chkPlot->setChecked(true);
+}
+
+} // namespace trazeline::testing

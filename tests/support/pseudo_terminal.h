@@ -1,0 +1,77 @@
+// Serial-port rigs for tests: a pseudo-terminal whose master side the test writes as the Tarnik
+// would, and a private runtime folder in which it is offered as a virtual port.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <termios.h>
+#include <thread>
+
+namespace trazeline::testing {
+
+/// A pseudo-terminal pair in raw mode. The program opens device(); the test writes on the master.
+class PseudoTerminal {
+public:
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool isValid() const { return master_ >= 0 && slave_ >= 0; }
+    /// The slave device, e.g. /dev/pts/7.
+    QString device() const { return device_; }
+    /// Writes all bytes (from any thread); gives up once closeMaster() was called.
+    bool write(const QByteArray& bytes);
+    /// The line settings of the device as the program left them.
+    termios deviceSettings() const;
+    /// Bytes written but not yet read by the program.
+    int queued() const;
+    /// Makes a write in progress, and every later one, give up.
+    void cancel() { closing_ = true; }
+    /// Closes the master side: the program's device goes away, as when a simulator ends. Call it
+    /// from the writing thread, or when no thread writes any more.
+    void closeMaster();
+
+private:
+    int master_ = -1;
+    int slave_ = -1; ///< kept open so that the pair outlives the program's opens and closes
+    QString device_;
+    std::atomic<bool> closing_{false};
+};
+
+/// Plays a script against a pseudo-terminal from a thread of its own, as a Tarnik would send
+/// while the window's event loop runs. Ending the writer cancels what is left and waits for it.
+class TarnikWriter {
+public:
+    TarnikWriter(PseudoTerminal& pty, std::function<void(PseudoTerminal&)> script);
+    ~TarnikWriter();
+    bool finished() const { return finished_; }
+
+private:
+    PseudoTerminal& pty_;
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
+
+/// A private runtime folder (XDG_RUNTIME_DIR) for the life of the object, with the virtual-port
+/// folder in it; the previous setting comes back afterwards.
+class VirtualPortRig {
+public:
+    VirtualPortRig();
+    ~VirtualPortRig();
+
+    bool isValid() const;
+    /// Offers target as a virtual port called name (a symbolic link in the folder).
+    bool link(const QString& name, const QString& target);
+    QString folder() const;
+
+private:
+    QTemporaryDir runtime_;
+    QByteArray previous_;
+    bool hadPrevious_ = false;
+};
+
+} // namespace trazeline::testing
