@@ -131,11 +131,11 @@ std::string HundredthsText(double value, bool digitBeforePoint) {
     fraction.erase(std::min(fraction.find_last_not_of('0') + 1, fraction.size()));
 
     const bool isZero = whole.empty() && fraction.empty();
-    if (digitBeforePoint && whole.empty()) whole = "0";
-    std::string text = value < 0 && !isZero ? "-" : "";
-    text += whole;
-    text += '.';
-    text += fraction;
+    if (digitBeforePoint && whole.empty()) whole.push_back('0');
+    std::string text;
+    text.reserve(whole.size() + fraction.size() + 2);
+    if (value < 0 && !isZero) text.push_back('-');
+    text.append(whole).append(1, '.').append(fraction);
     return text;
 }
 
