@@ -1,11 +1,8 @@
 // frmTrazeline: the green ten-by-ten grid.
+#include "plot/plot_look.h"
 #include "shell/frm_trazeline.h"
 
 namespace trazeline {
-
-namespace {
-const QColor GridGreen(0, 255, 0);
-}
 
 void frmTrazeline::DrawGrid() {
     PlotCanvas& c = *ui.PicData;

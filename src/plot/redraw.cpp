@@ -1,4 +1,5 @@
 // frmTrazeline: the full redraw of labels, grid and both traces from the sample store.
+#include "plot/plot_look.h"
 #include "plot/trace_batch.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
@@ -13,8 +14,6 @@
 namespace trazeline {
 
 namespace {
-const QColor BinaryBlue(0, 0, 255);
-
 /// The busy pointer for the whole redraw, restored however the redraw ends.
 class BusyPointer {
 public:
@@ -31,15 +30,6 @@ template <typename Step> void RedrawStep(Step&& step) {
     } catch (const Failure&) {
     } catch (const std::bad_alloc&) {
     }
-}
-
-/// The level of bit k (k from 1): a digit gives its value; any other character, or none, gives 0.
-double Level(const std::string& bits, std::size_t k) {
-    if (k > bits.size()) {
-        return 0;
-    }
-    const char c = bits[k - 1];
-    return c >= '0' && c <= '9' ? c - '0' : 0.0;
 }
 
 /// Whether a sample at time t lies strictly inside the canvas's time window. The edges are the
@@ -113,8 +103,8 @@ void DrawBinaryTraces(PlotCanvas& c, const PlotSamples& samples) {
             const float x = ToSingle(t);
             const float fromX = ToSingle(prevTime.value_or(t));
             for (std::size_t k = 1; k < bits.size(); ++k) {
-                const double cur = Level(bits, k);
-                const double prev = prevText->empty() ? cur : Level(*prevText, k);
+                const double cur = double(BitLevel(bits, k));
+                const double prev = prevText->empty() ? cur : double(BitLevel(*prevText, k));
                 batch.add(k - 1, fromX, laneY(k, prev), x, laneY(k, cur));
             }
         }

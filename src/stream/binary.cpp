@@ -1,4 +1,5 @@
 // frmTrazeline: binary samples, drawn as stacked blue traces, one lane per bit.
+#include "plot/plot_look.h"
 #include "shell/frm_trazeline.h"
 #include "stream/stream_constants.h"
 #include "text/numbers.h"
@@ -7,20 +8,6 @@
 #include <QLineEdit>
 
 namespace trazeline {
-
-namespace {
-const QColor BinaryBlue(0, 0, 255);
-
-// The level of bit i (counted from 1): a digit gives its value, anything else (or no such
-// character) gives 0.
-int Level(const std::string& bits, std::size_t i) {
-    if (i == 0 || i > bits.size()) {
-        return 0;
-    }
-    const char c = bits[i - 1];
-    return c >= '0' && c <= '9' ? c - '0' : 0;
-}
-} // namespace
 
 bool frmTrazeline::HandleBinary(const std::string& line) {
     if (!ui.chkPlot->isChecked()) {
@@ -57,8 +44,8 @@ void frmTrazeline::DrawBinarySegments(const std::string& bits, const std::string
     PlotCanvas& canvas = *ui.PicData;
     const std::size_t count = bits.empty() ? 0 : bits.size() - 1;
     for (std::size_t i = 1; i <= count; ++i) {
-        const int level = Level(bits, i);
-        const int prevLevel = prevBits.empty() ? level : Level(prevBits, i);
+        const int level = BitLevel(bits, i);
+        const int prevLevel = prevBits.empty() ? level : BitLevel(prevBits, i);
         const float lane = canvas.ScaleHeight() / stream::BinaryLanes;
         const float halfLane = canvas.ScaleHeight() / (2 * stream::BinaryLanes);
         const float yNew = canvas.ScaleTop() + float(i) * lane - float(level) * halfLane;

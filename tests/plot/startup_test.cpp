@@ -19,12 +19,7 @@ class StartupTest : public WindowTest {
 protected:
     /// Runs Form_Load as the program does, leaving the splash up.
     void Load(double clockSeconds = 36000.75) {
-        clock->setSeconds(clockSeconds);
-        Seams seams;
-        seams.clock = clock;
-        seams.reporter = reporter;
-        window = std::make_unique<frmTrazeline>(seams);
-        w = window.get();
+        CreateWindow(clockSeconds);
         w->Form_Load();
     }
     bool SplashUp() const { return w->aboutWindow() && w->aboutWindow()->isVisible(); }

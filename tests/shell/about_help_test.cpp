@@ -28,12 +28,7 @@ protected:
 };
 
 TEST_F(AboutAndHelp, StartUpShowsTheSplashUntilTimer2Ends) {
-    clock->setSeconds(12 * 3600.0);
-    Seams seams;
-    seams.clock = clock;
-    seams.reporter = reporter;
-    window = std::make_unique<frmTrazeline>(seams);
-    w = window.get();
+    CreateWindow();
     w->Form_Load();
     ASSERT_NE(w->aboutWindow(), nullptr);
     EXPECT_TRUE(w->aboutWindow()->isVisible());

@@ -40,13 +40,6 @@ protected:
         w->ui.chkPlot->setChecked(true);
     }
 
-    QStringList Messages() const {
-        QStringList texts;
-        for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
-            texts.push_back(w->ui.lstMsgs->item(row)->text());
-        }
-        return texts;
-    }
     std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
 
     /// Connect ended in the beep and the box, and the window is back to disconnected.
@@ -133,7 +126,7 @@ TEST_F(ConnectionTest, Connect_TextWaitingAtTheMomentOfConnectingIsDropped) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
     QTest::qWait(200);
     EXPECT_EQ(Values(), std::vector<double>{5});
-    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(MessageTexts(), QStringList());
 }
 
 TEST_F(ConnectionTest, Disconnect_WithThePortClosedOnlyEnablesTheList) {
@@ -185,7 +178,7 @@ TEST_F(ConnectionTest, DeviceGone_DisconnectsOnceWithItsReasonAndTheEventLoopIdl
     w->ui.chkConnect->setChecked(true);
     ASSERT_TRUE(w->comm->PortOpen());
     ASSERT_TRUE(pty.write("one\r"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
 
     // The device goes in the middle of a line, right after the port took in its beginning (a
     // hang-up discards whatever the port has not taken in yet).
@@ -205,7 +198,7 @@ TEST_F(ConnectionTest, DeviceGone_DisconnectsOnceWithItsReasonAndTheEventLoopIdl
     EXPECT_FALSE(w->comm->PortOpen());
     EXPECT_TRUE(w->ui.cboCom->isEnabled());
     ExpectRefused("went away");
-    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("one"), QStringLiteral("tw")}));
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("tw")}));
 
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer wall;

@@ -18,13 +18,6 @@ protected:
         WindowTest::SetUp();
         StartWindow(Noon);
     }
-    QStringList Items() const {
-        QStringList items;
-        for (int i = 0; i < w->ui.lstMsgs->count(); ++i) {
-            items << w->ui.lstMsgs->item(i)->text();
-        }
-        return items;
-    }
 };
 
 TEST_F(Messages, LinesAreShownAsSentWithoutTheirCarriageReturn) {
@@ -32,8 +25,8 @@ TEST_F(Messages, LinesAreShownAsSentWithoutTheirCarriageReturn) {
                              "tab\there", "line\nfeed"}) {
         Receive(line);
     }
-    EXPECT_EQ(Items(), QStringList({"Tank full", "  two blanks around  ", "", " !AMAX 5", "7.25 V",
-                                    "tab\there", "line\nfeed"}));
+    EXPECT_EQ(MessageTexts(), QStringList({"Tank full", "  two blanks around  ", "", " !AMAX 5",
+                                           "7.25 V", "tab\there", "line\nfeed"}));
     EXPECT_EQ(w->limits.AMax, 250);
 }
 
@@ -61,7 +54,7 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
     }
     clock->setSeconds(Noon + 1);
     Receive("");
-    EXPECT_EQ(Items().last(), clock->TimeOfDayText() + " ( 1 ) ");
+    EXPECT_EQ(MessageTexts().last(), clock->TimeOfDayText() + " ( 1 ) ");
 }
 
 TEST_F(Messages, SwitchingTimeStampsOffAffectsOnlyLaterMessages) {
@@ -69,13 +62,13 @@ TEST_F(Messages, SwitchingTimeStampsOffAffectsOnlyLaterMessages) {
     Receive("first");
     w->ui.chkMsgTimeStamp->setChecked(false);
     Receive("second");
-    EXPECT_EQ(Items(), QStringList({clock->TimeOfDayText() + " ( 0 ) first", "second"}));
+    EXPECT_EQ(MessageTexts(), QStringList({clock->TimeOfDayText() + " ( 0 ) first", "second"}));
 }
 
 TEST_F(Messages, ShownWhilePlottingIsOff) {
     ASSERT_FALSE(w->ui.chkPlot->isChecked());
     Receive("hello");
-    EXPECT_EQ(Items(), QStringList({"hello"}));
+    EXPECT_EQ(MessageTexts(), QStringList({"hello"}));
 }
 
 TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
@@ -103,14 +96,14 @@ TEST_F(Messages, ClearingEmptiesTheListButNotTheStatusLine) {
     EXPECT_EQ(w->ui.lstMsgs->count(), 0);
     EXPECT_EQ(w->ui.txtUserStatus->text(), " pump on");
     Receive("two");
-    EXPECT_EQ(Items(), QStringList({"two"}));
+    EXPECT_EQ(MessageTexts(), QStringList({"two"}));
     EXPECT_EQ(w->ui.lstMsgs->currentRow(), 0);
 }
 
 TEST_F(Messages, PlotResetKeepsTheMessages) {
     Receive("one");
     w->cmdResetPlot_Click();
-    EXPECT_EQ(Items(), QStringList({"one"}));
+    EXPECT_EQ(MessageTexts(), QStringList({"one"}));
 }
 
 } // namespace

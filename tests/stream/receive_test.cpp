@@ -39,13 +39,6 @@ protected:
         ASSERT_TRUE(reporter->boxes.empty());
     }
 
-    QStringList Messages() const {
-        QStringList texts;
-        for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
-            texts.push_back(w->ui.lstMsgs->item(row)->text());
-        }
-        return texts;
-    }
     std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
 
     VirtualPortRig rig;
@@ -62,7 +55,7 @@ TEST_F(ReceiveLoopTest, Framing_PauseWithinTheBudgetJoinsOneLine) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
     QTest::qWait(250);
     EXPECT_EQ(Values(), std::vector<double>{123});
-    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(MessageTexts(), QStringList());
 }
 
 TEST_F(ReceiveLoopTest, Framing_SilenceBeyondTheBudgetEndsTheLine) {
@@ -80,7 +73,7 @@ TEST_F(ReceiveLoopTest, Framing_SilenceBeyondTheBudgetEndsTheLine) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() >= 2; }, Eventually));
     EXPECT_EQ(Values(), (std::vector<double>{12, 3}));
     EXPECT_GE(handledAt - writtenAt, QuietBudgetMs) << "the unfinished line waits out the budget";
-    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(MessageTexts(), QStringList());
 }
 
 TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
@@ -97,15 +90,15 @@ TEST_F(ReceiveLoopTest, Framing_EventWithoutTextGivesOneEmptyMessageAfterTheBudg
     run.start();
     Q_EMIT w->comm->OnComm();
     EXPECT_GE(run.elapsed(), QuietBudgetMs);
-    EXPECT_EQ(Messages(), QStringList{QString()});
+    EXPECT_EQ(MessageTexts(), QStringList{QString()});
     EXPECT_TRUE(Values().empty());
 }
 
 TEST_F(ReceiveLoopTest, Framing_LineFeedAfterCrStaysAtTheFrontOfTheNextLine) {
     ASSERT_TRUE(pty.write("A\r\n!TITL Changed\r\n%101\r"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Messages().size() >= 3; }, Eventually));
-    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("A"), QStringLiteral("\n!TITL Changed"),
-                                       QStringLiteral("\n%101")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 3; }, Eventually));
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("\n!TITL Changed"),
+                                           QStringLiteral("\n%101")}));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazeline")) << "not taken as a directive";
     EXPECT_EQ(w->samples.BinCount, 0) << "not taken as a binary sample";
 }
@@ -134,7 +127,7 @@ TEST_F(ReceiveLoopTest, Overload_350LinesAreHandledThe351stStopsWithEventsIgnore
         EXPECT_TRUE(w->comm->PortOpen());
         pty.write("late\r");
         QTest::qWait(200);
-        handledWhileOpen = Messages().size();
+        handledWhileOpen = MessageTexts().size();
     };
     ASSERT_TRUE(pty.write(burst));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter->boxes.empty(); }, Eventually));
@@ -150,7 +143,7 @@ TEST_F(ReceiveLoopTest, Overload_350LinesAreHandledThe351stStopsWithEventsIgnore
     EXPECT_TRUE(w->ui.cboCom->isEnabled());
 
     QTest::qWait(200);
-    const QStringList messages = Messages();
+    const QStringList messages = MessageTexts();
     ASSERT_EQ(messages.size(), 350);
     EXPECT_EQ(messages.front(), QStringLiteral("m1"));
     EXPECT_EQ(messages.back(), QStringLiteral("m350"));
@@ -185,9 +178,9 @@ TEST_F(ReceiveLoopTest, RunBound_SenderThatNeverEndsItsLineLeavesTheWindowRespon
     ASSERT_TRUE(QTest::qWaitFor([&] { return handledAt >= 0; }, 3 * Eventually));
     EXPECT_TRUE(handledWhileStreaming) << "the window waited for the sender to stop";
     EXPECT_LT(handledAt - postedAt, 2500) << "a run lasts about a second at most";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, Eventually));
-    EXPECT_FALSE(Messages().front().isEmpty());
-    EXPECT_EQ(Messages().front().count(QLatin1Char('x')), Messages().front().size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
+    EXPECT_FALSE(MessageTexts().front().isEmpty());
+    EXPECT_EQ(MessageTexts().front().count(QLatin1Char('x')), MessageTexts().front().size());
 }
 
 TEST_F(ReceiveLoopTest, RunBound_64KiBWithoutCrEndsTheRun) {
@@ -196,8 +189,8 @@ TEST_F(ReceiveLoopTest, RunBound_64KiBWithoutCrEndsTheRun) {
         for (int k = 0; k < 256 && tarnik.write(block); ++k) {
         }
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, Eventually));
-    const qsizetype first = Messages().front().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
+    const qsizetype first = MessageTexts().front().size();
     EXPECT_GE(first, RunTextLimit);
     EXPECT_LT(first, 3 * RunTextLimit) << "the run did not stop at its text limit";
 }
@@ -215,14 +208,14 @@ TEST_F(ReceiveLoopTest, Nesting_NotificationsDuringARunStartNoSecondRunAndNoText
         pty.write("second\r");
         QTest::qWait(150);
         Q_EMIT w->comm->OnComm();
-        nestedRuns = int(Messages().size()) - 1;
+        nestedRuns = int(MessageTexts().size()) - 1;
     });
     ASSERT_TRUE(pty.write("first\r"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Messages().size() >= 2; }, Eventually))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 2; }, Eventually))
         << "the text that came during the run was left waiting";
     EXPECT_EQ(nestedRuns, 0);
     QTest::qWait(250);
-    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 
 namespace trazeline::testing {
 
@@ -19,17 +20,29 @@ void WindowTest::TearDown() {
     QDir::setCurrent(previousDir);
 }
 
-void WindowTest::StartWindow(double clockSeconds) {
+void WindowTest::CreateWindow(double clockSeconds) {
     clock->setSeconds(clockSeconds);
     Seams seams;
     seams.clock = clock;
     seams.reporter = reporter;
     window = std::make_unique<frmTrazeline>(seams);
     w = window.get();
+}
+
+void WindowTest::StartWindow(double clockSeconds) {
+    CreateWindow(clockSeconds);
     w->Form_Load();
     w->Timer2_Timer();
     w->ui.PicData->setRecording(true);
     w->redraw();
+}
+
+QStringList WindowTest::MessageTexts() const {
+    QStringList texts;
+    for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
+        texts << w->ui.lstMsgs->item(row)->text();
+    }
+    return texts;
 }
 
 void WindowTest::Receive(const std::string& line) {

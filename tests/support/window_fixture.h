@@ -16,9 +16,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /// Creates the window with the clock at `clockSeconds`, without starting it.
+    void CreateWindow(double clockSeconds = 12 * 3600.0);
     /// Creates and starts the window (Form_Load) with the clock at `clockSeconds`, closes the
     /// splash, and turns on segment recording on the canvas.
     void StartWindow(double clockSeconds = 12 * 3600.0);
+    /// The texts of the message list, oldest first.
+    QStringList MessageTexts() const;
     /// Hands one received line (CR added when missing) to the line classifier and handlers,
     /// as the receive loop would, without a serial port.
     void Receive(const std::string& line);
