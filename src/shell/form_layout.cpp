@@ -177,9 +177,9 @@ constexpr int ClientWidthTwips = 9270;
 constexpr int ClientHeightTwips = 6780;
 constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
+    const QString caption = QString::fromUtf8(entry.caption);
+    switch (entry.kind) {
     case Kind::Combo: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
@@ -199,13 +199,13 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
         return new WrapPushButton(caption, parent);
     case Kind::Field: {
         auto* field = new QLineEdit(caption, parent);
-        field->setAlignment(spec.align);
+        field->setAlignment(entry.align);
         field->setCursorPosition(0);
         return field;
     }
     case Kind::Label: {
         auto* label = new QLabel(caption, parent);
-        label->setAlignment(spec.align);
+        label->setAlignment(entry.align);
         label->setWordWrap(true);
         return label;
     }
@@ -239,16 +239,16 @@ void frmTrazeline::BuildControls() {
     small.setPointSizeF(6.75);
     small.setStyleHint(QFont::SansSerif);
 
-    for (const ControlSpec& spec : ControlTable) {
-        QWidget* w = MakeControl(spec, this);
-        w->setObjectName(QString::fromLatin1(spec.name));
-        w->setGeometry(px(spec.left), px(spec.top), px(spec.width), px(spec.height));
-        if (*spec.tooltip) {
-            w->setToolTip(QString::fromUtf8(spec.tooltip));
+    for (const ControlSpec& entry : ControlTable) {
+        QWidget* w = MakeControl(entry, this);
+        w->setObjectName(QString::fromLatin1(entry.name));
+        w->setGeometry(px(entry.left), px(entry.top), px(entry.width), px(entry.height));
+        if (*entry.tooltip) {
+            w->setToolTip(QString::fromUtf8(entry.tooltip));
         }
-        if (spec.face == Face::Bold) {
+        if (entry.face == Face::Bold) {
             w->setFont(bold);
-        } else if (spec.face == Face::Small) {
+        } else if (entry.face == Face::Small) {
             w->setFont(small);
         }
     }
