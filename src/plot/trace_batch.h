@@ -2,6 +2,8 @@
 // more samples than a few per pixel column, reduced to what the pixel columns can show.
 #pragma once
 
+#include "text/numbers.h"
+
 #include <QColor>
 #include <QLineF>
 #include <QPointF>
@@ -16,19 +18,6 @@
 namespace trazeline {
 
 class PlotCanvas;
-
-/// Narrows a double to single precision; values beyond the float range become infinities (which
-/// the canvas clips like any far-off coordinate) instead of undefined behaviour. NaN stays NaN.
-inline float ToSingle(double value) {
-    constexpr double Largest = std::numeric_limits<float>::max();
-    if (value > Largest) {
-        return std::numeric_limits<float>::infinity();
-    }
-    if (value < -Largest) {
-        return -std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(value);
-}
 
 /// Collects the trace pieces that a full redraw draws for one series in one colour (the analog
 /// trace, or all binary lanes) and draws them at the end.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,5 +56,18 @@ double RoundHalfEven(double value);
 /// Rounds to a 16-bit integer, halves to even; throws Failure when the rounded value lies outside
 /// -32768 .. 32767 (32767.5 rounds to 32768 and throws) and for NaN.
 std::int16_t RoundInt16(double value);
+
+/// Narrows a double to single precision; values beyond the float range become infinities (which
+/// the canvas clips like any far-off coordinate) instead of undefined behaviour. NaN stays NaN.
+inline float ToSingle(double value) {
+    constexpr double Largest = std::numeric_limits<float>::max();
+    if (value > Largest) {
+        return std::numeric_limits<float>::infinity();
+    }
+    if (value < -Largest) {
+        return -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
+}
 
 } // namespace trazeline

@@ -1,5 +1,4 @@
 // frmTrazeline: the apply operations of the axis and setting fields.
-#include "plot/trace_batch.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
