@@ -1,6 +1,7 @@
 // frmTrazeline: the receive loop, collecting what the Tarnik sent and handing it on in lines.
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
+#include "stream/stream_constants.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -10,12 +11,9 @@ namespace trazeline {
 
 namespace {
 
-/// A line may pause this long before what came of it counts as the whole line.
-constexpr qint64 QuietBudgetMs = 100;
-/// A run ends after this long, or this much text, even while the sender keeps sending without
-/// ending its line (a wrong baud rate, lines ended by LF only): the window must stay responsive.
-constexpr qint64 RunTimeLimitMs = 1000;
-constexpr qsizetype RunTextLimit = 64 * 1024; // characters
+using stream::QuietBudgetMs;
+using stream::RunTextLimit;
+using stream::RunTimeLimitMs;
 
 /// Reads the port until the text ends with CR, the sender has been quiet for the budget, the run
 /// has reached its limits, or the device is gone; the result always ends with CR.

@@ -8,6 +8,13 @@ namespace trazeline::stream {
 /// Lines one Timer1 period may bring before the overload stop.
 constexpr std::int16_t OverloadLines = 350; // per Timer1 period (1000 ms)
 
+/// A line may pause this long before what came of it counts as the whole line.
+constexpr long long QuietBudgetMs = 100; // milliseconds, on a monotonic clock
+/// A run ends after this long, or this much text, even while the sender keeps sending without
+/// ending its line (a wrong baud rate, lines ended by LF only): the window must stay responsive.
+constexpr long long RunTimeLimitMs = 1000;    // milliseconds
+constexpr long long RunTextLimit = 64 * 1024; // characters
+
 /// Clock reading after which the midnight watch is armed.
 constexpr float MidnightWatchFrom = 86300.0f; // seconds since midnight
 /// Clock readings below this count as "just after midnight".
