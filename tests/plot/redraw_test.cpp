@@ -43,16 +43,6 @@ protected:
         StartWindow();
     }
 
-    void SetTimeWindow(const QString& min, const QString& max) {
-        w->ui.txtTimeMin->setText(min);
-        w->ui.txtTimeMax->setText(max);
-        w->txtTimeMin_LostFocus();
-    }
-    void SetValueRange(const QString& min, const QString& max) {
-        w->ui.txtMin->setText(min);
-        w->ui.txtMax->setText(max);
-        w->txtMax_LostFocus();
-    }
     /// Makes the store hold room for `cells` samples per series and empties it.
     void ResizeStore(double maxSamples) {
         w->samples.store.Recreate(maxSamples);

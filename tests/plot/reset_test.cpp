@@ -24,11 +24,6 @@ protected:
         StartWindow(1000.5);
     }
 
-    void SetTimeWindow(const QString& min, const QString& max) {
-        w->ui.txtTimeMin->setText(min);
-        w->ui.txtTimeMax->setText(max);
-        w->txtTimeMin_LostFocus();
-    }
     /// Three analog and two binary samples, and the state a recording leaves behind.
     void Record() {
         auto& store = w->samples.store;

@@ -18,11 +18,6 @@ protected:
         WindowTest::SetUp();
         StartWindow();
     }
-    void SetTimeWindow(const QString& min, const QString& max) {
-        w->ui.txtTimeMin->setText(min);
-        w->ui.txtTimeMax->setText(max);
-        w->txtTimeMin_LostFocus();
-    }
     /// A red line that only a redraw (which clears the canvas) removes.
     void Mark() { w->ui.PicData->Line(1, 1, 2, 2, Red); }
     bool Redrawn() const {

@@ -26,11 +26,6 @@ protected:
         clock->setSeconds(Noon + seconds);
         Receive(line);
     }
-    void SetTimeWindow(const char* from, const char* to) {
-        w->ui.txtTimeMin->setText(from);
-        w->ui.txtTimeMax->setText(to);
-        w->txtTimeMin_LostFocus();
-    }
 };
 
 TEST_F(AnalogSamples, WithPlottingOffALineChangesNothing) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace trazeline::testing {
@@ -35,6 +36,18 @@ void WindowTest::StartWindow(double clockSeconds) {
     w->Timer2_Timer();
     w->ui.PicData->setRecording(true);
     w->redraw();
+}
+
+void WindowTest::SetTimeWindow(const QString& min, const QString& max) {
+    w->ui.txtTimeMin->setText(min);
+    w->ui.txtTimeMax->setText(max);
+    w->txtTimeMin_LostFocus();
+}
+
+void WindowTest::SetValueRange(const QString& min, const QString& max) {
+    w->ui.txtMin->setText(min);
+    w->ui.txtMax->setText(max);
+    w->txtMax_LostFocus();
 }
 
 QStringList WindowTest::MessageTexts() const {

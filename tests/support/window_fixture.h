@@ -21,6 +21,10 @@ protected:
     /// Creates and starts the window (Form_Load) with the clock at `clockSeconds`, closes the
     /// splash, and turns on segment recording on the canvas.
     void StartWindow(double clockSeconds = 12 * 3600.0);
+    /// Writes both time fields and applies them, as code does (failures reach the caller).
+    void SetTimeWindow(const QString& min, const QString& max);
+    /// Writes both value fields and applies them, as code does (failures reach the caller).
+    void SetValueRange(const QString& min, const QString& max);
     /// The texts of the message list, oldest first.
     QStringList MessageTexts() const;
     /// Hands one received line (CR added when missing) to the line classifier and handlers,
