@@ -154,6 +154,11 @@ public:
     void HandleDirective(const std::string& line);
     void HandleMessage(const std::string& line);
     void cmdClearMsgs_Click();
+    /// The item role of lstMsgs that holds a message's whole text, exactly as received (with its
+    /// time stamp); the row itself shows it with control characters made visible, bounded.
+    static constexpr int MessageRole = Qt::UserRole + 1;
+    /// The whole text of the message in that row of lstMsgs; empty for no row.
+    QString MessageText(int row) const;
 
     // --- Log files (stream/logs.cpp) ---
     void chkSaveData_Click();
