@@ -165,6 +165,8 @@ public:
     void chkSaveMsgs_Click();
     void WriteDataRecord(double t);
     void WriteMessageRecord(const QString& message);
+    /// Appends one record to an open log; the first failed write of an opening is told once.
+    void WriteLogRecord(LogFile* log, const QByteArray& record, const char* name);
     void cmdDelDat_Click();
     void cmdDelMsgFile_Click();
     void DelDatFile();
