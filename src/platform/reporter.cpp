@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace trazeline {
 
@@ -29,6 +31,14 @@ bool Reporter::AskYesNo(QWidget* parent, const QString& caption, const QString& 
 
 QString Reporter::SaveFileName(QWidget* parent, const QString& caption, const QString& proposedPath,
                                const QString& filter) {
+    // Qt's file dialog reads and writes its history, side bar and last folder in a user settings
+    // file. This program keeps nothing between runs, so the dialog's settings live in a folder
+    // that goes away with it (declared first, so it outlives the dialog).
+    QTemporaryDir dialogSettings;
+    if (dialogSettings.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dialogSettings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dialogSettings.path());
+    }
     const QFileInfo proposed(proposedPath);
     QFileDialog dialog(parent, caption, proposed.absolutePath(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
