@@ -350,6 +350,28 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_WritesTheStoreByteForByte) {
     EXPECT_EQ(reporter->beeps, 0);
 }
 
+TEST_F(PlotMenuTest, SaveSamplesAsCsv_HoldsOnlyWhatTheStoreHolds) {
+    // A store of three cells per series; a raised point count without a reset lets the counts run
+    // past it. The samples beyond are counted and drawn, but not stored, so not saved.
+    w->ui.txtMaxSamples->setText(QStringLiteral("2"));
+    w->txtMaxSamples_LostFocus();
+    w->ui.chkPlot->setChecked(true);
+    Receive("!PNTS 10");
+    for (int i = 1; i <= 5; ++i) {
+        ReceiveAt(i, std::to_string(i * 10));
+        ReceiveAt(i + 0.5, i % 2 ? "%1" : "%0");
+    }
+    ASSERT_EQ(w->samples.AnalogCount, 5);
+    ASSERT_EQ(w->samples.BinCount, 5);
+
+    const QString path = PathInWorkDir(QStringLiteral("cut.csv"));
+    reporter->saveAnswers.push_back(path);
+    w->plotMenu.mnuSaveCsv->trigger();
+    EXPECT_EQ(ReadFile(path).toStdString(), "time_s,value\n1,10\n2,20\n3,30\n"
+                                            "\n"
+                                            "time_s,bits\n1.5,1\n2.5,0\n3.5,1\n");
+}
+
 TEST_F(PlotMenuTest, SaveSamplesAsCsv_WithNothingRecordedSaysSoAndWritesNothing) {
     w->ui.chkPlot->setChecked(true);
     for (int round = 0; round < 2; ++round) {
