@@ -8,7 +8,7 @@ class QWidget;
 namespace trazeline {
 
 /// Everything the program tells or asks the user in a modal box or dialog, and the system beep.
-/// The default shows real message boxes; tests install a scripted reporter.
+/// The default shows real message boxes and dialogs; tests install a scripted reporter.
 class Reporter {
 public:
     virtual ~Reporter() = default;
