@@ -147,14 +147,26 @@ TEST_F(PlotMenuTest, ArmedZoom_KeepsTheMenuClosedForARightPressAndTheMenuKey) {
     EXPECT_TRUE(menu()->isVisible());
 }
 
-TEST_F(PlotMenuTest, MenuKey_OnTheFocusedPlotOpensTheMenu) {
+TEST_F(PlotMenuTest, MenuKey_OnTheFocusedPlotOpensTheMenuAtThePointerOrTheCentre) {
     canvas()->setFocus();
     ASSERT_TRUE(canvas()->hasFocus());
-    QTest::keyClick(canvas(), Qt::Key_Menu);
-    ASSERT_TRUE(menu()->isVisible());
-    // With the pointer away from the plot the menu stands at its centre.
-    if (!canvas()->rect().contains(canvas()->mapFromGlobal(QCursor::pos()))) {
-        EXPECT_EQ(menu()->pos(), canvas()->mapToGlobal(canvas()->contentsRect().center()));
+    struct Pointer {
+        const char* name;
+        QPoint at;    ///< in canvas widget coordinates
+        QPoint where; ///< where the menu should stand, likewise
+    };
+    const Pointer pointers[] = {
+        {"over the plot", PixelOf(70, 50), PixelOf(70, 50)},
+        {"away from the plot", QPoint(-40, -40), canvas()->contentsRect().center()},
+    };
+    for (const Pointer& pointer : pointers) {
+        SCOPED_TRACE(pointer.name);
+        QCursor::setPos(canvas()->mapToGlobal(pointer.at));
+        ASSERT_EQ(QCursor::pos(), canvas()->mapToGlobal(pointer.at));
+        QTest::keyClick(canvas(), Qt::Key_Menu);
+        ASSERT_TRUE(menu()->isVisible());
+        EXPECT_EQ(menu()->pos(), canvas()->mapToGlobal(pointer.where));
+        menu()->hide();
     }
 }
 
