@@ -4,25 +4,45 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <system_error>
 
 namespace trazeline {
 
-std::string ShortestNumberText(double value) {
+namespace {
+void AppendNumber(std::string& out, double value) {
     if (std::isnan(value)) {
-        return "nan";
+        out += "nan";
+    } else if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+    } else {
+        // std::to_chars never consults the locale; without a format it gives the shortest text
+        // that round-trips, choosing fixed or exponent form by length. 32 characters hold any
+        // double.
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, written.ptr);
     }
-    if (std::isinf(value)) {
-        return value < 0 ? "-inf" : "inf";
+}
+
+void AppendField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
     }
-    // std::to_chars never consults the locale; without a format it gives the shortest text that
-    // round-trips, choosing fixed or exponent form by length.
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc()) {
-        return "nan"; // cannot happen: 32 characters hold any double
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') {
+            out += '"';
+        }
+        out += c;
     }
-    return std::string(buffer, end);
+    out += '"';
+}
+} // namespace
+
+std::string ShortestNumberText(double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
 }
 
 std::string Latin1ToUtf8(std::string_view latin1) {
@@ -41,18 +61,9 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 }
 
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') {
-            quoted += '"';
-        }
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
+    std::string field;
+    AppendField(field, text);
+    return field;
 }
 
 std::string SamplesCsv(const SampleSeries& series) {
@@ -62,8 +73,10 @@ std::string SamplesCsv(const SampleSeries& series) {
     if (analog > 0) {
         csv += "time_s,value\n";
         for (std::size_t i = 0; i < analog; ++i) {
-            csv += ShortestNumberText(series.analogTime[i]) + ',' +
-                   ShortestNumberText(series.analogVal[i]) + '\n';
+            AppendNumber(csv, series.analogTime[i]);
+            csv += ',';
+            AppendNumber(csv, series.analogVal[i]);
+            csv += '\n';
         }
     }
     if (binary > 0) {
