@@ -91,6 +91,16 @@ const HostileStream Streams[] = {
          }
          SendPaced(pty, lines, 8, 10ms); // about 200 lines a second, in reads cut anywhere
      }},
+    {"CrLfStreamAt250LinesASecond",
+     [](PseudoTerminal& pty) {
+         QByteArray lines;
+         for (int k = 0; k < 1000; ++k) {
+             lines += "123\r\n";
+         }
+         // Every read ends on a line feed, so no run ever sees its text end with CR; the
+         // one-second count of lines must still restart every second.
+         SendPaced(pty, lines, 35, 28ms);
+     }},
 };
 
 class HostileStreams : public WindowTest, public ::testing::WithParamInterface<HostileStream> {
