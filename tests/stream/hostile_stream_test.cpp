@@ -103,24 +103,16 @@ const HostileStream Streams[] = {
      }},
 };
 
-class HostileStreams : public WindowTest, public ::testing::WithParamInterface<HostileStream> {
+class HostileStreams : public PortWindowTest, public ::testing::WithParamInterface<HostileStream> {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(rig.isValid());
-        ASSERT_TRUE(pty.isValid());
-        ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
-        StartWindow();
+        PortWindowTest::SetUp();
         w->ui.txtMaxSamples->setText("100000"); // no restart in the middle of a stream
         w->txtMaxSamples_LostFocus();
-        w->ui.chkPlot->setChecked(true);
         w->ui.chkSaveData->setChecked(true);
         w->ui.chkConnect->setChecked(true);
         ASSERT_TRUE(w->comm->PortOpen());
     }
-
-    VirtualPortRig rig;
-    PseudoTerminal pty;
 };
 
 TEST_P(HostileStreams, PortStaysOpenAndTheMarkersAfterwardsAreHandledAndLogged) {

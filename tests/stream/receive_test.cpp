@@ -27,24 +27,15 @@ constexpr int Eventually = 5000; // ms: generous, for conditions that come true 
 constexpr qint64 QuietBudgetMs = 100;
 constexpr int RunTextLimit = 64 * 1024;
 
-class ReceiveLoopTest : public WindowTest {
+class ReceiveLoopTest : public PortWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(rig.isValid());
-        ASSERT_TRUE(pty.isValid());
-        ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
-        StartWindow();
-        w->ui.chkPlot->setChecked(true);
+        PortWindowTest::SetUp();
         w->ui.chkConnect->setChecked(true);
         ASSERT_TRUE(w->comm->PortOpen());
         ASSERT_TRUE(reporter->boxes.empty());
     }
 
-    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
-
-    VirtualPortRig rig;
-    PseudoTerminal pty;
     QElapsedTimer clockOfTest;
 };
 

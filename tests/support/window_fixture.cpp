@@ -2,6 +2,7 @@
 #include "support/window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -64,6 +65,15 @@ void WindowTest::Receive(const std::string& line) {
         text += '\r';
     }
     w->DispatchLines(QByteArray::fromStdString(text));
+}
+
+void PortWindowTest::SetUp() {
+    WindowTest::SetUp();
+    ASSERT_TRUE(rig.isValid());
+    ASSERT_TRUE(pty.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
+    StartWindow();
+    w->ui.chkPlot->setChecked(true);
 }
 
 } // namespace trazeline::testing
