@@ -132,7 +132,11 @@ public:
 
     // --- Time base (stream/time_base.cpp) ---
     void EnsureStartTime();
-    double ElapsedTime() const;
+    /// Seconds since the reset; never less than the time it gave before (a clock set back).
+    double ElapsedTime();
+    /// Takes a clock reading; a reading more than half a day below the one before counts the
+    /// midnight passed in between (and disarms the midnight watch).
+    float ReadClock();
     void Timer1_Timer();
     void TmrMidnight_Timer();
 
