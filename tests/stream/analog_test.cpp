@@ -125,11 +125,11 @@ TEST_F(AnalogSamples, MinimumAndMaximumKeepTheirFirstTimesAndRestartAfterClear) 
     for (QLineEdit* f : {w->ui.txtMaxVal, w->ui.txtMinVal, w->ui.txtMaxTime, w->ui.txtMinTime}) {
         EXPECT_EQ(f->text(), "") << f->objectName().toStdString();
     }
-    SampleAt(3.17, "42");
+    SampleAt(6.17, "42");
     EXPECT_EQ(w->ui.txtMaxVal->text(), "42");
-    EXPECT_EQ(w->ui.txtMaxTime->text(), "3.17");
+    EXPECT_EQ(w->ui.txtMaxTime->text(), "6.17");
     EXPECT_EQ(w->ui.txtMinVal->text(), "42");
-    EXPECT_EQ(w->ui.txtMinTime->text(), "3.17");
+    EXPECT_EQ(w->ui.txtMinTime->text(), "6.17");
 }
 
 TEST_F(AnalogSamples, DisplaysTypedByTheUserAreWhatTheSampleIsComparedWith) {
