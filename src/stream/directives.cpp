@@ -32,6 +32,12 @@ QString Text(const std::string& argument) {
     return QString::fromLatin1(argument.data(), qsizetype(argument.size()));
 }
 
+// A window title shown as sent: Qt takes "[*]" for its unsaved-changes mark and shows a literal
+// one only when written twice.
+QString LiteralTitle(const std::string& argument) {
+    return Text(argument).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 void ShowNumberOf(QLineEdit* field, const std::string& argument) {
     field->setText(QString::fromStdString(NumberText(LeadingNumber(argument))));
 }
@@ -104,7 +110,7 @@ const std::array<Directive, 22> Directives{{
     {"CMMR", [](frmTrazeline& w, const std::string& a) { w.ui.chkRstMMClear->setChecked(On(a)); }},
     {"USRS", [](frmTrazeline& w, const std::string& a) { w.ui.txtUserStatus->setText(Text(a)); }},
     {"SHFT", [](frmTrazeline& w, const std::string& a) { w.ui.chkAutoShift->setChecked(On(a)); }},
-    {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(Text(a)); }},
+    {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(LiteralTitle(a)); }},
     {"CLRM", [](frmTrazeline& w, const std::string&) { w.cmdClearMsgs_Click(); }},
     {"SAVM", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveMsgs->setChecked(On(a)); }},
     {"SAVD", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveData->setChecked(On(a)); }},
