@@ -175,7 +175,8 @@ const char* const TabOrder[] = {
 
 constexpr int ClientWidthTwips = 9270;
 constexpr int ClientHeightTwips = 6780;
-constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
+// A fixed background brings its own text colour, so that the text reads in any theme.
+constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);";
 
 QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     const QString caption = QString::fromUtf8(entry.caption);

@@ -95,14 +95,20 @@ const std::array<Directive, 22> Directives{{
     {"AMUL",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMult, a); });
-         Attempt([&] { w.limits.AMul = LeadingNumber(a); });
+         Attempt([&] {
+             w.limits.AMul = LeadingNumber(a);
+             w.ClearFieldMark(w.ui.txtMult);
+         });
      }},
     {"PLOT", [](frmTrazeline& w, const std::string& a) { w.ui.chkPlot->setChecked(On(a)); }},
     {"RSET", [](frmTrazeline& w, const std::string&) { Attempt([&] { w.cmdResetPlot_Click(); }); }},
     {"PNTS",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMaxSamples, a); });
-         Attempt([&] { w.limits.MaxSamples = LeadingNumber(a); });
+         Attempt([&] {
+             w.limits.MaxSamples = LeadingNumber(a);
+             w.ClearFieldMark(w.ui.txtMaxSamples);
+         });
      }},
     {"MAXS", [](frmTrazeline& w, const std::string&) { w.ui.optStop->setChecked(true); }},
     {"MAXR", [](frmTrazeline& w, const std::string&) { w.ui.optRestart->setChecked(true); }},

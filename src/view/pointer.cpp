@@ -13,8 +13,9 @@ namespace trazeline {
 namespace {
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
-constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
-constexpr const char* WhiteStyle = "background-color: rgb(255, 255, 255);";
+// The status line's fixed backgrounds carry black text, readable in a dark theme as well.
+constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);";
+constexpr const char* WhiteStyle = "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);";
 
 void WriteTwoDecimals(QLineEdit* field, double value) {
     field->setText(QString::fromStdString(TwoDecimalText(value)));

@@ -305,9 +305,9 @@ TEST_F(PlotPointerTest, DoubleClick_SwitchesBetweenTheTwoLooks) {
         int width;
         const char* status;
     };
-    const Look looks[] = {{White, 2, "background-color: rgb(255, 255, 255);"},
-                          {Yellow, 1, "background-color: rgb(255, 255, 0);"},
-                          {White, 2, "background-color: rgb(255, 255, 255);"}};
+    const Look looks[] = {{White, 2, "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"},
+                          {Yellow, 1, "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);"},
+                          {White, 2, "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"}};
     for (const Look& look : looks) {
         SCOPED_TRACE(look.status);
         DoubleClick({5, 5});
