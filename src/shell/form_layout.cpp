@@ -236,6 +236,7 @@ void frmTrazeline::BuildControls() {
     setFont(base);
     QFont bold = base;
     bold.setBold(true);
+    bold.setPointSizeF(8.25);
     QFont small(QStringLiteral("Arial"), 6);
     small.setPointSizeF(6.75);
     small.setStyleHint(QFont::SansSerif);
@@ -363,8 +364,11 @@ void frmTrazeline::BuildControls() {
         previous = w;
     }
 
-    // The client area is fixed; the frame stays sizable but nothing moves or scales with it.
+    // The client area is fixed; the frame stays sizable but nothing moves or scales with it,
+    // and it cannot be made so small that a control is cut off.
     resize(px(ClientWidthTwips), px(ClientHeightTwips));
+    const QRect used = childrenRect();
+    setMinimumSize(size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
 }
 
 } // namespace trazeline

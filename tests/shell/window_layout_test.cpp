@@ -176,7 +176,7 @@ TEST_F(WindowLayout, EveryControlHasItsKindCaptionTooltipAndFont) {
         switch (e.font) {
         case F::Bold:
             EXPECT_TRUE(f.bold());
-            EXPECT_DOUBLE_EQ(f.pointSizeF(), base.pointSizeF());
+            EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.25);
             break;
         case F::Small:
             EXPECT_FALSE(f.bold());
