@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/instance_slots.h"
 #include "platform/plot_canvas.h"
 #include "platform/reporter.h"
 #include "plot/plot_state.h"
@@ -92,6 +93,8 @@ struct Controls {
 struct Seams {
     std::shared_ptr<Clock> clock = std::make_shared<Clock>();
     std::shared_ptr<Reporter> reporter = std::make_shared<Reporter>();
+    /// Which running instance this is; a later one opens offset from the earlier ones.
+    std::shared_ptr<InstanceSlots> instances = std::make_shared<InstanceSlots>();
 };
 
 /// The program's main window. Handlers are named control_event; operations are verb phrases.
