@@ -39,6 +39,11 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenExternalLinks(false);
+    // The manual sets its own dark text colours, so it is shown on white paper in every theme.
+    QPalette paper = browser_->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    browser_->setPalette(paper);
     browser_->setSource(QUrl(Manual));
 
     toolBar_ = new QToolBar(this);

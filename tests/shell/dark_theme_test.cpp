@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QPalette>
 #include <QTest>
+#include <QTextBrowser>
 #include <cmath>
 
 namespace trazeline::testing {
@@ -74,6 +76,29 @@ TEST_F(DarkTheme, FieldsWithTheirOwnBackgroundGetATextColourThatReadsOnIt) {
     w->ui.txtMax->setText(QStringLiteral("250"));
     w->txtMax_LostFocus();
     EXPECT_GT(TextContrast(w->ui.txtMax), 4.5) << "cleared";
+}
+
+TEST_F(DarkTheme, TheManualIsShownOnALightPage) {
+    // The manual's text is dark, so the page under it must be light whatever the theme.
+    w->ShowHelp(10);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    const QImage page = help->browser()->viewport()->grab().toImage();
+    QMap<QRgb, int> count;
+    for (int y = 0; y < page.height(); y += 2) {
+        for (int x = 0; x < page.width(); x += 2) {
+            ++count[page.pixel(x, y)];
+        }
+    }
+    QRgb mostUsed = 0;
+    int most = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            mostUsed = it.key();
+        }
+    }
+    EXPECT_GT(Luminance(QColor(mostUsed)), 0.8) << QColor(mostUsed).name().toStdString();
 }
 
 } // namespace
