@@ -11,13 +11,6 @@
 
 namespace trazeline {
 
-ValueRange ValueRange::combine(const ValueRange& a, const ValueRange& b) {
-    if (a.hasNaN() || b.hasNaN()) {
-        return a.hasNaN() ? a : b;
-    }
-    return {std::min(a.low, b.low), std::max(a.high, b.high)};
-}
-
 BitLevels BitLevels::of(const std::string& text) {
     BitLevels levels;
     if (text.size() < 2 || text.size() - 1 > TrackedBits) {
@@ -34,13 +27,6 @@ BitLevels BitLevels::of(const std::string& text) {
     }
     levels.length = std::uint8_t(text.size());
     return levels;
-}
-
-BitLevels BitLevels::combine(const BitLevels& a, const BitLevels& b) {
-    if (a.length != b.length || !a.regular()) {
-        return {};
-    }
-    return {a.length, std::uint16_t(a.zeros | b.zeros), std::uint16_t(a.ones | b.ones)};
 }
 
 std::size_t SampleStore::MaxCells() {
@@ -72,8 +58,8 @@ void SampleStore::Recreate(double maxSamples) {
     } catch (const std::length_error&) {
         throw Failure("not enough memory for the number of data points", {"txtMaxSamples"});
     }
-    BlockSummary<ValueRange> analogSummary;
-    BlockSummary<BitLevels> binSummary;
+    decltype(analogSummary_) analogSummary;
+    decltype(binSummary_) binSummary;
     try {
         analogSummary.reset(cells);
         binSummary.reset(cells);

@@ -15,9 +15,8 @@ namespace trazeline {
 /// work each); only whole blocks are summarised, the open block's samples are read one by one.
 ///
 /// `Entry` is a plain value with a static `Entry::combine(a, b)` that is associative.
-template <typename Entry> class BlockSummary {
+template <typename Entry, std::size_t BlockSize> class BlockSummary {
 public:
-    static constexpr std::size_t BlockSize = 64;
     static constexpr std::size_t Fanout = 16;
 
     /// Forgets everything and makes room for `samples` samples, so appending never reallocates.
@@ -43,7 +42,8 @@ private:
     std::vector<Level> levels_; ///< levels_[0] over blocks of samples, levels_[k] over Fanout
 };
 
-template <typename Entry> void BlockSummary<Entry>::reset(std::size_t samples) {
+template <typename Entry, std::size_t BlockSize>
+void BlockSummary<Entry, BlockSize>::reset(std::size_t samples) {
     std::vector<Level> levels;
     for (std::size_t groups = samples / BlockSize; groups > 0; groups /= Fanout) {
         levels.emplace_back();
@@ -53,15 +53,16 @@ template <typename Entry> void BlockSummary<Entry>::reset(std::size_t samples) {
     size_ = 0;
 }
 
-template <typename Entry> void BlockSummary<Entry>::append(const Entry& e) {
+template <typename Entry, std::size_t BlockSize>
+void BlockSummary<Entry, BlockSize>::append(const Entry& e) {
     ++size_;
     if (!levels_.empty()) {
         add(0, e, BlockSize);
     }
 }
 
-template <typename Entry>
-void BlockSummary<Entry>::add(std::size_t level, const Entry& e, std::size_t groupSize) {
+template <typename Entry, std::size_t BlockSize>
+void BlockSummary<Entry, BlockSize>::add(std::size_t level, const Entry& e, std::size_t groupSize) {
     Level& l = levels_[level];
     l.open = l.openCount == 0 ? e : Entry::combine(l.open, e);
     if (++l.openCount < groupSize) {
@@ -74,18 +75,22 @@ void BlockSummary<Entry>::add(std::size_t level, const Entry& e, std::size_t gro
     }
 }
 
-template <typename Entry>
+template <typename Entry, std::size_t BlockSize>
 template <typename SampleEntry>
-Entry BlockSummary<Entry>::query(std::size_t from, std::size_t to,
-                                 const SampleEntry& sample) const {
-    Entry result = sample(from);
-    ++from;
+Entry BlockSummary<Entry, BlockSize>::query(std::size_t from, std::size_t to,
+                                            const SampleEntry& sample) const {
+    Entry result{};
+    bool any = false;
+    const auto take = [&](const Entry& e) {
+        result = any ? Entry::combine(result, e) : e;
+        any = true;
+    };
     // Samples up to the first whole block and after the last one, one by one.
     while (from < to && from % BlockSize != 0) {
-        result = Entry::combine(result, sample(from++));
+        take(sample(from++));
     }
     while (to > from && to % BlockSize != 0) {
-        result = Entry::combine(result, sample(--to));
+        take(sample(--to));
     }
     from /= BlockSize;
     to /= BlockSize;
@@ -93,10 +98,10 @@ Entry BlockSummary<Entry>::query(std::size_t from, std::size_t to,
         const std::vector<Entry>& entries = levels_[level].entries;
         const bool top = level + 1 == levels_.size();
         while (from < to && (top || from % Fanout != 0)) {
-            result = Entry::combine(result, entries[from++]);
+            take(entries[from++]);
         }
         while (to > from && to % Fanout != 0) {
-            result = Entry::combine(result, entries[--to]);
+            take(entries[--to]);
         }
         from /= Fanout;
         to /= Fanout;
@@ -107,7 +112,12 @@ Entry BlockSummary<Entry>::query(std::size_t from, std::size_t to,
 /// Lowest and highest analog value of a stretch; both NaN when a value in it is NaN.
 struct ValueRange {
     double low = 0, high = 0;
-    static ValueRange combine(const ValueRange& a, const ValueRange& b);
+    static ValueRange combine(const ValueRange& a, const ValueRange& b) {
+        if (a.hasNaN() || b.hasNaN()) {
+            return a.hasNaN() ? a : b;
+        }
+        return {a.low < b.low ? a.low : b.low, a.high > b.high ? a.high : b.high};
+    }
     bool hasNaN() const { return low != low; }
 };
 
@@ -121,7 +131,12 @@ struct BitLevels {
     std::uint16_t ones = 0;  ///< bit k - 1 set: some text has "1" as bit k
     /// The levels of one text; a text that is not plain bits gets length 0.
     static BitLevels of(const std::string& text);
-    static BitLevels combine(const BitLevels& a, const BitLevels& b);
+    static BitLevels combine(const BitLevels& a, const BitLevels& b) {
+        if (a.length != b.length || !a.regular()) {
+            return {};
+        }
+        return {a.length, std::uint16_t(a.zeros | b.zeros), std::uint16_t(a.ones | b.ones)};
+    }
     /// Every text of the stretch has `length` characters and plain bits.
     bool regular() const { return length != 0; }
 };
@@ -187,8 +202,10 @@ private:
     std::vector<std::string> binBits_;
     std::vector<double> binTime_;
 
-    BlockSummary<ValueRange> analogSummary_;
-    BlockSummary<BitLevels> binSummary_;
+    /// 64 values a block add a quarter of a byte to the 16 of an analog sample; binary samples
+    /// take 40 bytes and their texts are slower to read one by one, so their blocks are shorter.
+    BlockSummary<ValueRange, 64> analogSummary_;
+    BlockSummary<BitLevels, 16> binSummary_;
     std::size_t analogOrderedUpTo_ = 0; ///< the analog times [0, this) never decrease
     std::size_t binOrderedUpTo_ = 0;
 };

@@ -15,6 +15,11 @@ TraceBatch::TraceBatch(PlotCanvas& canvas, std::optional<QColor> colour)
     const int width = canvas.innerSize().width();
     columns_ = static_cast<int>(std::lround(width * dpr));
     left_ = canvas.ScaleLeft();
+    top_ = canvas.ScaleTop();
+    scaleWidth_ = canvas.ScaleWidth();
+    scaleHeight_ = canvas.ScaleHeight();
+    width_ = width;
+    height_ = canvas.innerSize().height();
     columnsPerUnit_ = double(width) * dpr / double(canvas.ScaleWidth());
     // A steep line lights the device columns whose centres lie within half the pen's width of
     // it, the pen being DrawWidth logical pixels, so DrawWidth times the ratio device pixels (1.5
@@ -49,6 +54,12 @@ void TraceBatch::extendRun(std::size_t index, std::int64_t count, float lowY, fl
         l.high = Point{lastX, highY};
     }
     l.end = Point{lastX, lastY};
+}
+
+QPointF TraceBatch::toPixel(float x, float y) const {
+    // PlotCanvas::toPixel's arithmetic, without asking the widget for its size each time.
+    return {(double(x) - double(left_)) * width_ / double(scaleWidth_),
+            (double(y) - double(top_)) * height_ / double(scaleHeight_)};
 }
 
 void TraceBatch::draw() {
@@ -94,7 +105,7 @@ void TraceBatch::flushRun(Lane& l) {
     const float lowEnd = std::min(l.first.y, l.end.y);
     const float highEnd = std::max(l.first.y, l.end.y);
     if (l.low.y < lowEnd || l.high.y > highEnd) {
-        out_.emplace_back(canvas_.toPixel(l.end.x, l.low.y), canvas_.toPixel(l.end.x, l.high.y));
+        out_.emplace_back(toPixel(l.end.x, l.low.y), toPixel(l.end.x, l.high.y));
     }
 }
 
@@ -106,7 +117,7 @@ void TraceBatch::close(Lane& l) {
 }
 
 void TraceBatch::emit(Lane& l, Point p) {
-    const QPointF at = canvas_.toPixel(p.x, p.y);
+    const QPointF at = toPixel(p.x, p.y);
     if (l.emitted) {
         out_.emplace_back(l.emittedAt, at);
     }

@@ -134,10 +134,13 @@ private:
     void flushRun(Lane& lane);
     void close(Lane& lane);
     void emit(Lane& lane, Point p);
+    QPointF toPixel(float x, float y) const;
 
     PlotCanvas& canvas_;
     std::optional<QColor> colour_;
-    double left_ = 0;           ///< ScaleLeft
+    double left_ = 0;                                  ///< ScaleLeft
+    float top_ = 0, scaleWidth_ = 1, scaleHeight_ = 1; ///< ScaleTop, ScaleWidth, ScaleHeight
+    int width_ = 0, height_ = 0;                       ///< the canvas's inside, logical pixels
     double columnsPerUnit_ = 0; ///< device columns per unit of x (negative for a mirrored axis)
     double firstEdge_ = 0;      ///< a column starts at every whole device x plus this
     double secondEdge_ = 0;     ///< and at every whole device x plus this
