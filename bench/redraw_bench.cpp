@@ -5,13 +5,16 @@
 // stored sample (the redraw before the summary); `every_piece` draws one canvas line per trace
 // piece (skipped where that takes seconds per redraw). The summary at the end prints, per series
 // and pen, each redraw's cost against the same redraw at 10^3 samples and the speed-ups, and the
-// bytes the store takes per analog and per binary sample.
+// bytes the store takes per analog and per binary sample. The summarised redraw is repeated five
+// times and its fastest repetition counts, so that other work on the machine does not decide
+// whether its cost goals are met.
 #include "plot/trace_batch.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -227,8 +230,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.run_name.function_name] =
-                    run.real_accumulated_time / double(run.iterations);
+                // The fastest repetition: other work on the machine only ever adds time.
+                const double seconds = run.real_accumulated_time / double(run.iterations);
+                const auto [at, added] = seconds_.emplace(run.run_name.function_name, seconds);
+                if (!added) {
+                    at->second = std::min(at->second, seconds);
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -314,7 +321,9 @@ int main(int argc, char** argv) {
                                                      RunCase(state, s, n, pen, way);
                                                  })
                         ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime();
+                        ->UseRealTime()
+                        ->Repetitions(way == Way::Summarised ? 5 : 1)
+                        ->ReportAggregatesOnly(false);
                 }
             }
         }

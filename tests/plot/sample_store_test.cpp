@@ -164,6 +164,16 @@ TEST(SampleStore, ASampleIsSummarisedOnceBothItsCellsAreStored) {
     EXPECT_EQ(store.AnalogRange(0, 100).high, 1000);
     EXPECT_TRUE(store.AnalogTimesOrdered(60));
     EXPECT_FALSE(store.AnalogTimesOrdered(61));
+
+    // A new store (the plot reset) starts its summaries afresh.
+    store.Recreate(200);
+    for (int i = 0; i < 100; ++i) {
+        store.SetAnalogVal(i, -i);
+        store.SetAnalogTime(i, i);
+    }
+    EXPECT_TRUE(store.AnalogTimesOrdered(100));
+    EXPECT_EQ(store.AnalogRange(0, 100).high, 0);
+    EXPECT_EQ(store.AnalogRange(0, 100).low, -99);
 }
 
 struct LevelsCase {
