@@ -62,19 +62,37 @@ std::size_t Walked(std::int64_t count, std::size_t values, std::size_t times) {
 
 /// The end of the run of samples from `from` on whose x lies in `column`: the first index in
 /// [from + 1, to) in a later column, or `to`. Columns never decrease along ordered times, so it
-/// gallops ahead from `from` and then halves.
+/// probes where the run would end if it were `guess` samples long (the previous run's length:
+/// samples usually arrive evenly), gallops from there towards the end and then halves; a few
+/// reads of the store per column, wherever they lie in it.
 template <typename XOf>
 std::size_t ColumnEnd(TraceBatch& batch, std::size_t from, std::size_t to, int column,
-                      const XOf& xOf) {
-    std::size_t inColumn = from;
-    std::size_t beyond = from + 1;
-    for (std::size_t step = 1; beyond < to && batch.columnOf(xOf(beyond)) <= column; step *= 2) {
+                      std::size_t guess, const XOf& xOf) {
+    const auto inColumnAt = [&](std::size_t i) { return batch.columnOf(xOf(i)) <= column; };
+    std::size_t inColumn = from; // a sample known to lie in the column
+    std::size_t beyond = std::min(to, from + std::max<std::size_t>(guess, 1));
+    if (beyond < to && inColumnAt(beyond)) {
         inColumn = beyond;
-        beyond = std::min(to, inColumn + step);
+        beyond = to;
+        for (std::size_t step = 1; inColumn + step < to; step *= 2) {
+            if (!inColumnAt(inColumn + step)) {
+                beyond = inColumn + step;
+                break;
+            }
+            inColumn += step;
+        }
+    } else {
+        for (std::size_t step = 1; beyond - from > step; step *= 2) {
+            if (inColumnAt(beyond - step)) {
+                inColumn = beyond - step;
+                break;
+            }
+            beyond -= step;
+        }
     }
     while (beyond - inColumn > 1) {
         const std::size_t middle = inColumn + (beyond - inColumn) / 2;
-        (batch.columnOf(xOf(middle)) <= column ? inColumn : beyond) = middle;
+        (inColumnAt(middle) ? inColumn : beyond) = middle;
     }
     return beyond;
 }
@@ -134,8 +152,10 @@ void WalkSummarisedAnalogSamples(TraceBatch& batch, const SampleStore& store,
         return;
     }
     const auto xOf = [&points](std::size_t i) { return points.x(i); };
+    std::size_t guess = 1;
     for (std::size_t i = first; i < last;) {
-        const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(points.x(i)), xOf);
+        const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(points.x(i)), guess, xOf);
+        guess = end - i;
         batch.extend(0, points.x(i), points.y(i));
         if (end - i > std::size_t(TraceBatch::RunKept)) {
             const ValueRange range = store.AnalogRange(i, end);
@@ -220,8 +240,10 @@ void WalkSummarisedBinarySamples(TraceBatch& batch, const BinaryLanes& lanes,
         return;
     }
     const auto xOf = [&times](std::size_t i) { return ToSingle(times[i]); };
+    std::size_t guess = 1;
     for (std::size_t i = first; i < last;) {
-        const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(xOf(i)), xOf);
+        const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(xOf(i)), guess, xOf);
+        guess = end - i;
         WalkBinarySamples(batch, lanes, window, store, i, i + 1, walk);
         if (end - i <= std::size_t(TraceBatch::RunKept)) {
             WalkBinarySamples(batch, lanes, window, store, i + 1, end, walk);
