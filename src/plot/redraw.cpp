@@ -190,16 +190,18 @@ struct BinaryWalk {
     std::optional<double> prevTime;
 };
 
-/// Binary samples [from, to), every one.
+/// Binary samples [from, to), every one; `counted`: the batch has counted them already.
 void WalkBinarySamples(TraceBatch& batch, const BinaryLanes& lanes, const TimeWindow& window,
-                       const SampleStore& store, std::size_t from, std::size_t to,
-                       BinaryWalk& walk) {
+                       const SampleStore& store, std::size_t from, std::size_t to, BinaryWalk& walk,
+                       bool counted = false) {
     static const std::string NoText;
     for (std::size_t j = from; j < to; ++j) {
         const std::string& bits = store.BinBits()[j];
         const double t = store.BinTime()[j];
         if (window.inside(t) && bits.size() > 1) {
-            batch.countSample();
+            if (!counted) {
+                batch.countSample();
+            }
             const float x = ToSingle(t);
             const float fromX = ToSingle(walk.prevTime.value_or(t));
             const std::string& prevText = walk.prevText ? *walk.prevText : NoText;
@@ -236,7 +238,7 @@ void WalkSummarisedBinarySamples(TraceBatch& batch, const BinaryLanes& lanes,
     // Every text inside has bits, so every sample inside is drawn.
     batch.countSamples(std::int64_t(last - first));
     if (!batch.reducing()) {
-        WalkBinarySamples(batch, lanes, window, store, first, last, walk);
+        WalkBinarySamples(batch, lanes, window, store, first, last, walk, true);
         return;
     }
     const auto xOf = [&times](std::size_t i) { return ToSingle(times[i]); };
@@ -244,9 +246,9 @@ void WalkSummarisedBinarySamples(TraceBatch& batch, const BinaryLanes& lanes,
     for (std::size_t i = first; i < last;) {
         const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(xOf(i)), guess, xOf);
         guess = end - i;
-        WalkBinarySamples(batch, lanes, window, store, i, i + 1, walk);
+        WalkBinarySamples(batch, lanes, window, store, i, i + 1, walk, true);
         if (end - i <= std::size_t(TraceBatch::RunKept)) {
-            WalkBinarySamples(batch, lanes, window, store, i + 1, end, walk);
+            WalkBinarySamples(batch, lanes, window, store, i + 1, end, walk, true);
             i = end;
             continue;
         }

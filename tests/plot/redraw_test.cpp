@@ -640,6 +640,7 @@ TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
         {"binary, twelve bits", {}, manyBits},
         {"both series, window after the last sample", NoisySine(20000), RandomBits(20000), "100",
          "200"},
+        {"both series, not crowded: every piece on its own", NoisySine(1000), RandomBits(1000)},
     };
     PlotCanvas& canvas = *w->ui.PicData;
     for (const WalkCase& c : cases) {
@@ -652,13 +653,16 @@ TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
         for (const double ratio : {1.0, 1.5}) {
             canvas.setPixelRatioOverride(ratio);
             QImage drawn[2];
+            std::size_t recorded[2]; // pieces drawn on their own are recorded, reduced ones not
             for (const TraceWalk walk : {TraceWalk::Every, TraceWalk::Summarised}) {
                 canvas.Cls();
                 DrawAnalogTrace(canvas, w->limits, w->samples, walk);
                 DrawBinaryTraces(canvas, w->samples, walk);
                 drawn[walk == TraceWalk::Summarised] = canvas.image().copy();
+                recorded[walk == TraceWalk::Summarised] = canvas.segments().size();
             }
             EXPECT_EQ(DifferingPixels(drawn[0], drawn[1]), 0) << "ratio " << ratio;
+            EXPECT_EQ(recorded[0], recorded[1]) << "ratio " << ratio;
         }
     }
 }
