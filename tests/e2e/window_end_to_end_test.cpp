@@ -119,7 +119,8 @@ InkRows TraceRows(const QImage& image) {
 TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
     ASSERT_EQ(TraceRows(w->ui.PicData->image()).pixels, 0) << "no trace before any sample";
     ASSERT_NO_FATAL_FAILURE(
-        ConnectTo({QStringLiteral("replay"), FixturePath(QStringLiteral("replay_script.txt"))}));
+        ConnectTo({QStringLiteral("replay"), FixturePath(QStringLiteral("replay_script.txt")),
+                   QStringLiteral("--unpaced")}));
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return MessageTexts().endsWith(QStringLiteral("end of script")); }, Eventually))
@@ -148,6 +149,25 @@ TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
+TEST_F(EndToEndTest, Demo_ShowsAMovingTraceAndStaysConnected) {
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("demo")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 40; }, Eventually));
+    EXPECT_TRUE(w->ui.chkPlot->isChecked());
+    EXPECT_TRUE(w->ui.chkAutoShift->isChecked());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarnik simulator (demo)"));
+    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("200"));
+    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(w->ui.chkMsgTimeStamp->isChecked());
+    QApplication::processEvents();
+    EXPECT_GT(TraceRows(w->ui.PicData->image()).pixels, 20);
+    // Two seconds at 20 samples a second: the trace goes on and the port stays open.
+    const std::int64_t before = w->samples.AnalogCount;
+    QTest::qWait(2000);
+    EXPECT_GE(w->samples.AnalogCount - before, 20);
+    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+}
+
 TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
     QTemporaryDir scripts;
     ASSERT_TRUE(scripts.isValid());
@@ -155,7 +175,8 @@ TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("hello\n");
     script.close();
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_NO_FATAL_FAILURE(
+        ConnectTo({QStringLiteral("replay"), script.fileName(), QStringLiteral("--unpaced")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 1; }, Eventually));
 
     for (int connects = 2; connects <= 3; ++connects) {
@@ -187,7 +208,7 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
         valuesAtBox = Values();
         openWhileBoxShown = w->comm->PortOpen();
     };
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("flood")}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("flood"), QStringLiteral("--unpaced")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter->boxes.empty(); }, Eventually));
     ASSERT_EQ(reporter->boxes.size(), 1u);
     EXPECT_TRUE(reporter->boxes[0].text.startsWith(QStringLiteral("The program in unable")))
