@@ -105,9 +105,12 @@ private:
 } // namespace
 
 QList<QByteArray> DemoOpening() {
-    return {"!RSET",   "!PLOT ON",  "!TITLTarnik simulator (demo)",
-            "!AMIN 0", "!AMAX 200", "!USRSSimulated Tarnik: noisy sine, 8-bit counter",
-            "!SHFT ON"};
+    // The point count comes before the reset, which sizes the store for it: five minutes of
+    // samples before the plot restarts, shown in a 20 s window that follows them.
+    return {
+        "!PNTS 6000", "!RSET",     "!PLOT ON", "!TITLTarnik simulator (demo)",
+        "!AMIN 0",    "!AMAX 200", "!TMAX 20", "!USRSSimulated Tarnik: noisy sine, 8-bit counter",
+        "!SHFT ON"};
 }
 
 std::vector<Step> ReplaySteps(const QByteArray& file) {

@@ -77,20 +77,20 @@ TEST_F(SimProcessTest, DemoOpensWithTheDirectivesThatShowThePlotThenSamples) {
         ReadFrom(sim, [](const QByteArray& text) { return text.count('\r') >= 20; });
     const QList<QByteArray> lines = received.split('\r');
     ASSERT_GE(lines.size(), 20);
-    EXPECT_EQ(lines.mid(0, 7),
-              (QList<QByteArray>{"!RSET", "!PLOT ON", "!TITLTarnik simulator (demo)", "!AMIN 0",
-                                 "!AMAX 200", "!USRSSimulated Tarnik: noisy sine, 8-bit counter",
-                                 "!SHFT ON"}));
+    EXPECT_EQ(lines.mid(0, 9),
+              (QList<QByteArray>{"!PNTS 6000", "!RSET", "!PLOT ON", "!TITLTarnik simulator (demo)",
+                                 "!AMIN 0", "!AMAX 200", "!TMAX 20",
+                                 "!USRSSimulated Tarnik: noisy sine, 8-bit counter", "!SHFT ON"}));
     EXPECT_FALSE(received.contains("!SAV")) << "saving stays the user's choice";
     EXPECT_FALSE(received.contains("!TSMP")) << "time stamps stay the user's choice";
     EXPECT_FALSE(received.contains('\n'));
     int numbers = 0;
-    for (const QByteArray& line : lines.mid(7, 12)) {
+    for (const QByteArray& line : lines.mid(9, 10)) {
         bool ok = false;
         const double value = line.toDouble(&ok);
         numbers += ok && value >= 0 && value <= 200;
     }
-    EXPECT_GE(numbers, 10);
+    EXPECT_GE(numbers, 8);
 }
 
 TEST_F(SimProcessTest, ALineTakesOneCharacterTimePerCharacterUnlessUnpaced) {

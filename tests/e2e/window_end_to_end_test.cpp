@@ -156,6 +156,8 @@ TEST_F(EndToEndTest, Demo_ShowsAMovingTraceAndStaysConnected) {
     EXPECT_TRUE(w->ui.chkAutoShift->isChecked());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarnik simulator (demo)"));
     EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->ui.txtTimeMax->text(), QStringLiteral("20"));
+    EXPECT_EQ(w->ui.txtMaxSamples->text(), QStringLiteral("6000"));
     EXPECT_FALSE(w->ui.chkSaveData->isChecked());
     EXPECT_FALSE(w->ui.chkMsgTimeStamp->isChecked());
     QApplication::processEvents();

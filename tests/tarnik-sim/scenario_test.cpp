@@ -67,7 +67,9 @@ TEST(Scenario, ReplayPlaysItsFileOnceAndEachStartBeginsAgain) {
 TEST(Scenario, DemoOpensWithItsDirectivesThenSamplesBitsAndMessagesAtTheirRates) {
     const std::unique_ptr<Scenario> demo = Factory(QStringLiteral("demo")).Start();
     const QList<QByteArray> opening = DemoOpening();
-    ASSERT_EQ(opening.first(), "!RSET");
+    ASSERT_GE(opening.size(), 2);
+    EXPECT_EQ(opening[0], "!PNTS 6000") << "before the reset, which sizes the store";
+    EXPECT_EQ(opening[1], "!RSET");
     const std::vector<Step> steps = Take(*demo, int(opening.size()) + 400);
     for (qsizetype k = 0; k < opening.size(); ++k) {
         EXPECT_EQ(steps[std::size_t(k)].bytes, opening[k] + '\r');
