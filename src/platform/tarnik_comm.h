@@ -61,6 +61,7 @@ private:
     bool lost_ = false;
     bool waiting_ = false; ///< inside WaitForInput or Input: the caller reads what arrives
     QByteArray salvaged_;  ///< text that was waiting when the device went away
+    QString devicePath_;   ///< the opened device node, links resolved
 };
 
 } // namespace trazeline

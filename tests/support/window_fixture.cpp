@@ -53,7 +53,7 @@ void WindowTest::SetValueRange(const QString& min, const QString& max) {
 QStringList WindowTest::MessageTexts() const {
     QStringList texts;
     for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
-        texts << w->ui.lstMsgs->item(row)->text();
+        texts << w->MessageText(row);
     }
     return texts;
 }

@@ -25,7 +25,7 @@ protected:
     void SetTimeWindow(const QString& min, const QString& max);
     /// Writes both value fields and applies them, as code does (failures reach the caller).
     void SetValueRange(const QString& min, const QString& max);
-    /// The texts of the message list, oldest first.
+    /// The whole texts of the message list (as received, time stamps included), oldest first.
     QStringList MessageTexts() const;
     /// Hands one received line (CR added when missing) to the line classifier and handlers,
     /// as the receive loop would, without a serial port.
