@@ -119,8 +119,7 @@ InkRows TraceRows(const QImage& image) {
 TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
     ASSERT_EQ(TraceRows(w->ui.PicData->image()).pixels, 0) << "no trace before any sample";
     ASSERT_NO_FATAL_FAILURE(
-        ConnectTo({QStringLiteral("replay"), FixturePath(QStringLiteral("replay_script.txt")),
-                   QStringLiteral("--unpaced")}));
+        ConnectTo({QStringLiteral("replay"), FixturePath(QStringLiteral("replay_script.txt"))}));
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return MessageTexts().endsWith(QStringLiteral("end of script")); }, Eventually))
@@ -177,8 +176,7 @@ TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write("hello\n");
     script.close();
-    ASSERT_NO_FATAL_FAILURE(
-        ConnectTo({QStringLiteral("replay"), script.fileName(), QStringLiteral("--unpaced")}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 1; }, Eventually));
 
     for (int connects = 2; connects <= 3; ++connects) {
@@ -210,7 +208,7 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
         valuesAtBox = Values();
         openWhileBoxShown = w->comm->PortOpen();
     };
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("flood"), QStringLiteral("--unpaced")}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("flood")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter->boxes.empty(); }, Eventually));
     ASSERT_EQ(reporter->boxes.size(), 1u);
     EXPECT_TRUE(reporter->boxes[0].text.startsWith(QStringLiteral("The program in unable")))
