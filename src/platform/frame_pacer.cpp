@@ -10,7 +10,8 @@
 
 namespace trazeline {
 
-FramePacer::FramePacer(QWidget* window) : QObject(window), window_(window) {
+FramePacer::FramePacer(QWidget* window, int frameMs)
+    : QObject(window), window_(window), fixedFrameMs_(frameMs) {
     frame_.setSingleShot(true);
     frame_.setTimerType(Qt::PreciseTimer);
     connect(&frame_, &QTimer::timeout, this, &FramePacer::frameEnded);
@@ -18,6 +19,9 @@ FramePacer::FramePacer(QWidget* window) : QObject(window), window_(window) {
 }
 
 int FramePacer::frameMs() const {
+    if (fixedFrameMs_ > 0) {
+        return fixedFrameMs_;
+    }
     const QScreen* screen = window_->screen();
     const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
     return std::clamp(int(std::floor(1000.0 / rate)), 4, 50);

@@ -16,11 +16,14 @@ namespace trazeline {
 class FramePacer : public QObject {
     Q_OBJECT
 public:
-    /// Paces `window` (a top-level widget) for its lifetime; owned by it.
-    explicit FramePacer(QWidget* window);
+    /// Paces `window` (a top-level widget) for its lifetime; owned by it. A frame lasts
+    /// `frameMs` milliseconds, or (0) one refresh of the window's screen, 60 Hz when unknown.
+    explicit FramePacer(QWidget* window, int frameMs = 0);
 
-    /// The length of one frame in milliseconds, from the window's screen (60 Hz when unknown).
+    /// The length of one frame in milliseconds.
     int frameMs() const;
+    /// Whether a frame is running: a repaint happened less than one frame ago.
+    bool frameRunning() const { return frame_.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -29,6 +32,7 @@ private:
     void frameEnded();
 
     QWidget* window_;
+    int fixedFrameMs_;
     QTimer frame_;
     bool held_ = false; ///< a repaint was asked for during the running frame
 };
