@@ -61,7 +61,7 @@ measure() {
   python3 "$ROOT/bench/pty_feeder.py" --rate "$rate" --kind "$kind" >"$work/feeder.out" &
   feeder=$!
   for _ in $(seq 50); do grep -q ready "$work/feeder.out" && break; sleep 0.1; done
-  (cd "$work" && exec "$TRAZELINE_BIN") >/dev/null 2>&1 &
+  (cd "$work" && exec "$TRAZELINE_BIN") >/dev/null 2>>"$work/program.err" &
   program=$!
   local win
   win=$(xdotool search --sync --onlyvisible --name '^Trazeline' | head -1)
@@ -72,12 +72,25 @@ measure() {
   xdotool key --clearmodifiers alt+p
   kill -USR1 "$feeder"
   sleep "$SETTLE"
-  local before after
+  local before after=
   before=$(cpu_ticks "$program")
   sleep "$WINDOW"
-  after=$(cpu_ticks "$program")
-  kill "$program"; wait "$program" 2>/dev/null || true; program=
-  kill "$feeder"; wait "$feeder" 2>/dev/null || true; feeder=
+  after=$(cpu_ticks "$program" 2>/dev/null) || true
+  # A second window of the program is a message box: the overload stop (the machine was too busy
+  # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
+  local windows
+  windows=$(xdotool search --onlyvisible --name '^Trazeline' 2>/dev/null | wc -l)
+  kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; program=
+  kill "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; feeder=
+  if [ -z "$after" ]; then
+    echo "cpu_load: the program ended during the $case run; its errors:" >&2
+    tail -5 "$work/program.err" >&2
+    return 1
+  fi
+  if [ "$windows" -gt 1 ]; then
+    echo "cpu_load: a message box opened during the $case run (overload stop?); run left out" >&2
+    return 1
+  fi
   awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$WINDOW" \
     'BEGIN { printf "%.2f\n", 100 * d / hz / s }'
 }
@@ -85,7 +98,7 @@ measure() {
 declare -A results
 for run in $(seq "$RUNS"); do
   for c in "${cases[@]}"; do
-    value=$(measure "$c")
+    value=$(measure "$c") || continue
     results[$c]="${results[$c]:-} $value"
     echo "run $run/$RUNS  $c: $value % of a core" >&2
   done
@@ -95,5 +108,6 @@ printf '\n| case | runs | mean %% of a core | min | max |\n|---|---|---|---|---|
 for c in "${cases[@]}"; do
   echo "${results[$c]}" | tr ' ' '\n' | awk -v c="$c" 'NF {
       n++; s += $1; if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
-    END { printf "| %s | %d | %.2f | %.2f | %.2f |\n", c, n, s / n, lo, hi }'
+    END { if (n) printf "| %s | %d | %.2f | %.2f | %.2f |\n", c, n, s / n, lo, hi
+          else printf "| %s | 0 | - | - | - |\n", c }'
 done
