@@ -17,6 +17,9 @@ public:
     float SecondsSinceMidnight() const;
     /// Local time of day in the system's time format, hours, minutes and seconds, no time zone.
     QString TimeOfDayText() const;
+
+private:
+    mutable long long zoneCheckedAt_ = -1; ///< monotonic second of the last time-zone look-up
 };
 
 /// Formats a time of day with the system locale's long time format, its time-zone part removed.
