@@ -5,7 +5,7 @@ TRAZELINE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libgtest-dev googletest libbenchmark-dev
-  clang-format xvfb xauth fonts-dejavu-core fonts-liberation
+  clang-format xvfb xauth fonts-dejavu-core fonts-liberation xdotool python3
 )
 
 trazeline_install_deps() {
