@@ -75,6 +75,11 @@ def main():
             if args.duration and now - start >= args.duration:
                 break
             due = int((now - start) * args.rate)
+            # After a stall (a busy machine) the backlog is dropped rather than sent in a burst,
+            # which could push one second over the program's 350-line overload limit.
+            most = max(1, int(args.rate * step * 2))
+            if due - sent > most:
+                sent = due - most
             if due > sent:
                 chunk = "".join(next(source) + "\r" for _ in range(due - sent))
                 os.write(master, chunk.encode("ascii"))
@@ -83,7 +88,7 @@ def main():
             time.sleep(max(0.0, tick - time.monotonic()))
     finally:
         os.unlink(link)
-    print(f"sent {sent}", flush=True)
+    print(f"sent up to line {sent}", flush=True)
 
 
 if __name__ == "__main__":
