@@ -37,7 +37,7 @@ program=
 feeder=
 cleanup() {
   [ -n "$program" ] && kill "$program" 2>/dev/null || true
-  [ -n "$feeder" ] && kill "$feeder" 2>/dev/null || true
+  [ -n "$feeder" ] && kill -KILL "$feeder" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -81,7 +81,8 @@ measure() {
   local windows
   windows=$(xdotool search --onlyvisible --name '^Trazeline' 2>/dev/null | wc -l)
   kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; program=
-  kill "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; feeder=
+  # KILL: a feeder blocked writing to a program that stopped reading may not see TERM at once.
+  kill -KILL "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; feeder=
   if [ -z "$after" ]; then
     echo "cpu_load: the program ended during the $case run; its errors:" >&2
     tail -5 "$work/program.err" >&2

@@ -52,11 +52,9 @@ def main():
         os.unlink(link)
     os.symlink(os.ttyname(slave), link)
 
-    running = True
-
     def stop(*_):
-        nonlocal running
-        running = False
+        # Leaves at once, even from a write that waits on a program that no longer reads.
+        raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
@@ -70,7 +68,7 @@ def main():
     step = args.chunk_ms / 1000.0
     tick = start
     try:
-        while running:
+        while True:
             now = time.monotonic()
             if args.duration and now - start >= args.duration:
                 break
