@@ -107,7 +107,7 @@ done
 
 printf '\n| case | runs | mean %% of a core | min | max |\n|---|---|---|---|---|\n'
 for c in "${cases[@]}"; do
-  echo "${results[$c]}" | tr ' ' '\n' | awk -v c="$c" 'NF {
+  echo "${results[$c]:-}" | tr ' ' '\n' | awk -v c="$c" 'NF {
       n++; s += $1; if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
     END { if (n) printf "| %s | %d | %.2f | %.2f | %.2f |\n", c, n, s / n, lo, hi
           else printf "| %s | 0 | - | - | - |\n", c }'
