@@ -5,13 +5,14 @@
 TRAZELINE_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libgl-dev fonts-dejavu-core
+  libgl-dev fonts-dejavu-core fonts-liberation
 )
 # Everything: the tests, benchmarks, formatting check and the .deb package check as well.
 TRAZELINE_PACKAGES=(
   "${TRAZELINE_RUN_PACKAGES[@]}"
   libgtest-dev googletest libbenchmark-dev
-  clang-format xvfb xauth fonts-liberation dpkg-dev desktop-file-utils
+  clang-format xvfb xauth dpkg-dev desktop-file-utils
+  xdotool python3
 )
 
 # trazeline_install_deps [PACKAGE...]: the packages given, or all of TRAZELINE_PACKAGES.

@@ -86,10 +86,18 @@ bool clipToInside(PixelLine& line, double w, double h) {
 /// it so that the same geometry always gives the same pixels.
 class LinePainter {
 public:
-    LinePainter(QImage& image, QSize inside, const QColor& color, int width)
-        : painter_(&image), w_(inside.width()), h_(inside.height()), dpr_(image.devicePixelRatio()),
-          color_(color), width_(width) {
+    LinePainter(QImage& image, QSize inside)
+        : painter_(&image), w_(inside.width()), h_(inside.height()),
+          dpr_(image.devicePixelRatio()) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    /// Colour and width of the lines that follow.
+    void setPen(const QColor& color, int width) {
+        if (penSet_ && color == color_ && width == width_) return;
+        penSet_ = true;
+        color_ = color;
+        width_ = width;
         painter_.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     }
 
@@ -130,9 +138,30 @@ private:
 
     QPainter painter_;
     double w_, h_, dpr_;
+    bool penSet_ = false;
     QColor color_;
-    int width_;
+    int width_ = 1;
 };
+
+/// The area a line can touch: its bounding box inside the surface, widened by the pen and a
+/// pixel for rounding; empty for a line with a NaN end, which draws nothing.
+QRect LineArea(const QPointF& from, const QPointF& to, QSize inside, int width) {
+    const double w = inside.width();
+    const double h = inside.height();
+    const double xs[] = {from.x(), to.x()};
+    const double ys[] = {from.y(), to.y()};
+    for (const double v : {xs[0], xs[1], ys[0], ys[1]}) {
+        if (std::isnan(v)) return {};
+    }
+    const double left = std::clamp(std::min(xs[0], xs[1]), 0.0, w);
+    const double right = std::clamp(std::max(xs[0], xs[1]), 0.0, w);
+    const double top = std::clamp(std::min(ys[0], ys[1]), 0.0, h);
+    const double bottom = std::clamp(std::max(ys[0], ys[1]), 0.0, h);
+    const double margin = width + 1;
+    return QRectF(QPointF(left - margin, top - margin), QPointF(right + margin, bottom + margin))
+        .toAlignedRect()
+        .intersected(QRect(QPoint(0, 0), inside));
+}
 
 int shiftFlags(Qt::KeyboardModifiers modifiers) {
     int flags = 0;
@@ -145,6 +174,8 @@ int shiftFlags(Qt::KeyboardModifiers modifiers) {
 } // namespace
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QFrame(parent) {
+    // paintEvent covers every pixel it is asked for: no background needs painting beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setMouseTracking(true);
@@ -196,6 +227,7 @@ QPointF PlotCanvas::toUser(QPointF pixel) const {
 
 const QImage& PlotCanvas::image() const {
     ensureImage();
+    flushPending();
     return image_;
 }
 
@@ -204,6 +236,9 @@ void PlotCanvas::ensureImage() const {
     const qreal dpr = pixelRatioOverride_ > 0 ? pixelRatioOverride_ : devicePixelRatioF();
     const QSize device(qRound(inside.width() * dpr), qRound(inside.height() * dpr));
     if (image_.size() == device && image_.devicePixelRatio() == dpr) return;
+    // Lines waiting for the image belong to the old size: they go in before it is carried over.
+    flushPending();
+    pendingInside_ = inside;
     if (device.isEmpty()) {
         image_ = QImage();
         return;
@@ -219,8 +254,21 @@ void PlotCanvas::ensureImage() const {
     image_ = std::move(fresh);
 }
 
+void PlotCanvas::flushPending() const {
+    if (pending_.empty()) return;
+    if (!image_.isNull()) {
+        LinePainter painter(image_, pendingInside_);
+        for (const PendingLine& line : pending_) {
+            painter.setPen(line.color, line.width);
+            painter.draw({line.x1, line.y1, line.x2, line.y2});
+        }
+    }
+    pending_.clear();
+}
+
 void PlotCanvas::Cls() {
     ensureImage();
+    pending_.clear(); // the fill covers them
     image_.fill(backColor_);
     segments_.clear();
     update(contentsRect());
@@ -240,18 +288,21 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     if (image_.isNull()) return;
     const QPointF from = toPixel(x1, y1);
     const QPointF to = toPixel(x2, y2);
-    {
-        LinePainter painter(image_, innerSize(), color, drawWidth_);
-        painter.draw({from.x(), from.y(), to.x(), to.y()});
-    }
-    update(contentsRect());
+    // The line joins the others waiting for the image; they go in together, in order, before
+    // anything shows or reads the image.
+    pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_});
+    if (pending_.size() >= MaxPendingLines) flushPending();
+    const QRect area = LineArea(from, to, pendingInside_, drawWidth_);
+    if (!area.isEmpty()) update(area.translated(contentsRect().topLeft()));
 }
 
 void PlotCanvas::drawPixelSegments(const std::vector<QLineF>& lines, const QColor& color) {
     ensureImage();
+    flushPending();
     if (image_.isNull() || lines.empty()) return;
     {
-        LinePainter painter(image_, innerSize(), color, drawWidth_);
+        LinePainter painter(image_, innerSize());
+        painter.setPen(color, drawWidth_);
         for (const QLineF& line : lines)
             painter.draw({line.x1(), line.y1(), line.x2(), line.y2()});
     }
@@ -259,11 +310,16 @@ void PlotCanvas::drawPixelSegments(const std::vector<QLineF>& lines, const QColo
 }
 
 void PlotCanvas::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
+    const QRect inside = contentsRect();
+    // The border is drawn only when the update reaches it; the inside is always covered by
+    // the image (the widget paints opaquely).
+    if (!inside.contains(event->rect())) QFrame::paintEvent(event);
     ensureImage();
+    flushPending();
     if (image_.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), image_);
+    painter.setClipRegion(event->region());
+    painter.drawImage(inside.topLeft(), image_);
 }
 
 void PlotCanvas::resizeEvent(QResizeEvent* event) {

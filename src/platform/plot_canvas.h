@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <cstddef>
 #include <vector>
 
 namespace trazeline {
@@ -37,10 +38,12 @@ struct DrawnSegment {
 /// draws nothing. Lines are aliased, with square caps (a line of zero length leaves a square
 /// dot of the pen's width) and mitred joins.
 ///
-/// Drawing only marks the widget for repainting (update), so any number of lines drawn in one
-/// event-loop turn cost one repaint. The image follows the widget's size and device pixel
-/// ratio; when either changes, what was drawn is carried over scaled, and new area shows the
-/// background colour.
+/// Drawing is cheap and shows at the next repaint: a line joins a short queue that goes into the
+/// image, all at once and in order, before anything shows or reads the image (paintEvent,
+/// image(), a resize, Cls, drawPixelSegments); only the area the line can touch is marked for
+/// repainting, so any number of lines drawn in one event-loop turn cost one small repaint. The
+/// image follows the widget's size and device pixel ratio; when either changes, what was drawn is
+/// carried over scaled, and new area shows the background colour.
 ///
 /// Pointer. Press, move and release report the button (Qt::MouseButton; for a move, the
 /// buttons held), the ShiftFlags and the position in user coordinates; moves are reported
@@ -83,7 +86,8 @@ public:
     /// Maps a logical pixel position inside the border back to user coordinates.
     QPointF toUser(QPointF pixel) const;
 
-    /// The retained image (device pixels; devicePixelRatio set), sized to the current inside.
+    /// The retained image (device pixels; devicePixelRatio set), sized to the current inside,
+    /// with every line drawn so far.
     const QImage& image() const;
     /// Keeps the image at this device pixel ratio instead of the screen's, for tests of drawing
     /// on fractional and high-DPI screens; 0 follows the screen again.
@@ -113,8 +117,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// A line waiting to go into the image, in logical pixels of the inside it was drawn on.
+    struct PendingLine {
+        double x1, y1, x2, y2;
+        QColor color;
+        int width;
+    };
+    /// Lines kept waiting at most; more go into the image at once (a window never shown).
+    static constexpr std::size_t MaxPendingLines = 4096;
+
     /// (Re)creates the image when the inside's size or the device pixel ratio changed.
     void ensureImage() const;
+    /// Draws the waiting lines into the image, in the order they were drawn.
+    void flushPending() const;
     void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color);
     QPointF userPosition(const QMouseEvent* event) const;
 
@@ -123,6 +138,8 @@ private:
     QColor foreColor_{0, 0, 0};
     int drawWidth_ = 1;
     mutable QImage image_;
+    mutable std::vector<PendingLine> pending_;
+    mutable QSize pendingInside_; ///< the inside the image was made for
     bool recording_ = false;
     qreal pixelRatioOverride_ = 0;
     std::vector<DrawnSegment> segments_;

@@ -1,6 +1,7 @@
 // frmTrazeline: construction and destruction of the main window.
 #include "shell/frm_trazeline.h"
 
+#include "platform/frame_pacer.h"
 #include "platform/log_file.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_about.h"
@@ -21,6 +22,7 @@ frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     BuildControls();
     BuildPlotMenu();
     WireEvents();
+    new FramePacer(this); // live data repaints the window at most once per display frame
     ui.Timer1->start();
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -167,6 +168,9 @@ public:
     void ShiftTimeWindow(double t);
     void CheckSampleLimit();
     void cmdClearMM_Click();
+    /// Shows the field texts that analog lines kept back (see SetFieldText); DispatchLines runs
+    /// it when a run of analog lines ends, before anything else can read or show the fields.
+    void ShowHeldFields();
     /// Returns false when the line was skipped because plotting is off.
     bool HandleBinary(const std::string& line);
     void HandleDirective(const std::string& line);
@@ -279,6 +283,12 @@ private:
     void ReportFailure(const Failure& failure, QLineEdit* field);
     void ShowComPortError(const QString& detail); // shell/connection.cpp
     void OnDeviceLost();                          // shell/connection.cpp
+    /// Sets a field the analog handler writes; while DispatchLines holds the fields, the text is
+    /// kept back and only the last one per field is shown (ShowHeldFields). A text that does
+    /// not change is not set again.
+    void SetFieldText(QLineEdit* field, const QString& text);
+    /// The text of such a field, the held one included.
+    QString FieldText(const QLineEdit* field) const;
     void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
                             double t);
 
@@ -286,6 +296,14 @@ private:
     QPointer<HelpViewer> help_;
     bool unloading_ = false;
     bool commBoxOpen_ = false; ///< a modal box of the receive path or connection is open
+    /// Field texts kept back while DispatchLines runs: laying out a text is most of an analog
+    /// line's cost, and no field is shown before the run of lines has ended anyway.
+    struct HeldField {
+        QLineEdit* field;
+        QString text;
+    };
+    std::vector<HeldField> heldFields_;
+    bool holdFields_ = false;
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cmath>
+#include <utility>
 
 namespace trazeline {
 
@@ -14,8 +15,8 @@ std::string Text(const QLineEdit* field) {
     return field->text().toStdString();
 }
 
-void ShowNumber(QLineEdit* field, double value) {
-    field->setText(QString::fromStdString(NumberText(value)));
+QString Shown(double value) {
+    return QString::fromStdString(NumberText(value));
 }
 
 // A value that overflowed to infinity does not fit where it would be stored.
@@ -41,18 +42,20 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
     Attempt([&] { samples.store.SetAnalogVal(samples.AnalogCount, value); });
     Attempt([&] { y = Fitting(limits.AMax + limits.AMin - value); });
     Attempt([&] { t = std::floor(ElapsedTime() * 100) / 100; });
-    Attempt([&] { ShowNumber(ui.txtDataTime, t); });
-    Attempt([&] { ShowNumber(ui.txtDataVal, value); });
+    Attempt([&] { SetFieldText(ui.txtDataTime, Shown(t)); });
+    Attempt([&] { SetFieldText(ui.txtDataVal, Shown(value)); });
     Attempt([&] {
-        if (ui.txtMaxVal->text().isEmpty() || value > LeadingNumber(Text(ui.txtMaxVal))) {
-            ShowNumber(ui.txtMaxVal, value);
-            ShowNumber(ui.txtMaxTime, t);
+        const QString max = FieldText(ui.txtMaxVal);
+        if (max.isEmpty() || value > LeadingNumber(max.toStdString())) {
+            SetFieldText(ui.txtMaxVal, Shown(value));
+            SetFieldText(ui.txtMaxTime, Shown(t));
         }
     });
     Attempt([&] {
-        if (ui.txtMinVal->text().isEmpty() || value < LeadingNumber(Text(ui.txtMinVal))) {
-            ShowNumber(ui.txtMinVal, value);
-            ShowNumber(ui.txtMinTime, t);
+        const QString min = FieldText(ui.txtMinVal);
+        if (min.isEmpty() || value < LeadingNumber(min.toStdString())) {
+            SetFieldText(ui.txtMinVal, Shown(value));
+            SetFieldText(ui.txtMinTime, Shown(t));
         }
     });
     Attempt([&] { SetTimeScrollMaximum(t); });
@@ -73,8 +76,9 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
     receive.PrevY = y;
     ++samples.AnalogCount;
     Attempt([&] {
-        if (double(samples.AnalogCount) > LeadingNumber(Text(ui.TxtCurrentSample))) {
-            ShowNumber(ui.TxtCurrentSample, double(samples.AnalogCount));
+        if (double(samples.AnalogCount) >
+            LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
+            SetFieldText(ui.TxtCurrentSample, Shown(double(samples.AnalogCount)));
         }
     });
     if (t > limits.TMax) {
@@ -87,6 +91,7 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
 }
 
 void frmTrazeline::ShiftTimeWindow(double t) {
+    ShowHeldFields();
     if (ui.chkAutoShift->isChecked()) {
         // A time field that holds no number leaves the window where it is.
         Attempt([&] {
@@ -96,8 +101,8 @@ void frmTrazeline::ShiftTimeWindow(double t) {
                 throw Failure("the time window's span cannot be read");
             }
             const double span = *right - *left;
-            ShowNumber(ui.txtTimeMin, t - span / 2);
-            ShowNumber(ui.txtTimeMax, t + span / 2);
+            ui.txtTimeMin->setText(Shown(t - span / 2));
+            ui.txtTimeMax->setText(Shown(t + span / 2));
             Attempt([&] { txtTimeMin_LostFocus(); });
         });
     }
@@ -105,7 +110,8 @@ void frmTrazeline::ShiftTimeWindow(double t) {
 }
 
 void frmTrazeline::CheckSampleLimit() {
-    if (limits.MaxSamples <= LeadingNumber(Text(ui.TxtCurrentSample))) {
+    if (limits.MaxSamples <= LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
+        ShowHeldFields();
         if (ui.optStop->isChecked()) {
             ui.chkPlot->setChecked(false);
         } else {
@@ -115,10 +121,48 @@ void frmTrazeline::CheckSampleLimit() {
 }
 
 void frmTrazeline::cmdClearMM_Click() {
+    ShowHeldFields();
     ui.txtMaxVal->clear();
     ui.txtMinVal->clear();
     ui.txtMaxTime->clear();
     ui.txtMinTime->clear();
+}
+
+void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text) {
+    if (!holdFields_) {
+        if (field->text() != text) {
+            field->setText(text);
+        }
+        return;
+    }
+    for (HeldField& held : heldFields_) {
+        if (held.field == field) {
+            held.text = text;
+            return;
+        }
+    }
+    heldFields_.push_back({field, text});
+}
+
+QString frmTrazeline::FieldText(const QLineEdit* field) const {
+    for (const HeldField& held : heldFields_) {
+        if (held.field == field) {
+            return held.text;
+        }
+    }
+    return field->text();
+}
+
+void frmTrazeline::ShowHeldFields() {
+    // Taken out first: setting a text runs no handler of ours, but nothing may see a half list.
+    const std::vector<HeldField> held = std::exchange(heldFields_, {});
+    for (const HeldField& entry : held) {
+        Attempt([&] {
+            if (entry.field->text() != entry.text) {
+                entry.field->setText(entry.text);
+            }
+        });
+    }
 }
 
 } // namespace trazeline

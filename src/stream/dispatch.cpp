@@ -14,6 +14,15 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
     if (!text.endsWith('\r')) {
         text.append('\r');
     }
+    // Runs of analog lines keep their field texts back until the run ends (SetFieldText).
+    struct HoldFields {
+        frmTrazeline& window;
+        const bool wasHolding = std::exchange(window.holdFields_, true);
+        ~HoldFields() {
+            window.holdFields_ = wasHolding;
+            window.ShowHeldFields();
+        }
+    } holdFields{*this};
     qsizetype from = 0;
     while (from < text.size()) {
         if (timeBase.LineCount < std::numeric_limits<std::int16_t>::max()) {
@@ -21,6 +30,7 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         }
         if (timeBase.LineCount > stream::OverloadLines) {
             // The rest of the buffer, this line included, is dropped.
+            ShowHeldFields();
             const bool boxWasOpen = std::exchange(commBoxOpen_, true);
             seams.reporter->Message(this, ProgramTitle(),
                                     QString::fromLatin1(stream::OverloadText));
@@ -36,7 +46,10 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         Attempt([&] {
             if (IsNumericLine(line)) {
                 handled = HandleAnalog(line);
-            } else if (line.front() == '!') {
+                return;
+            }
+            ShowHeldFields();
+            if (line.front() == '!') {
                 HandleDirective(line);
             } else if (line.front() == '%') {
                 handled = HandleBinary(line);

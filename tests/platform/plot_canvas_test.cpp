@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trazeline {
 namespace {
@@ -348,6 +350,52 @@ TEST(PlotCanvas, Resize_KeepsWhatWasDrawnAndShowsBackgroundInNewArea) {
     EXPECT_EQ(image.pixelColor(200, 280), Yellow);
 }
 
+TEST(PlotCanvas, Queue_EveryLineIsInTheImageInOrderWithItsOwnPenWhateverHappensBetween) {
+    // Drawn lines wait for the image; reading the image after every step shows what each one
+    // did alone, and must give the same picture as reading it once at the end.
+    using Step = std::function<void(PlotCanvas&)>;
+    const auto line = [](float x1, float y1, float x2, float y2, QColor color, int width) {
+        return Step([=](PlotCanvas& c) {
+            c.setDrawWidth(width);
+            c.Line(x1, y1, x2, y2, color);
+        });
+    };
+    const std::vector<std::pair<std::string, std::vector<Step>>> cases = {
+        {"colours and widths change between lines; later lines lie on top",
+         {line(0, 50, 100, 50, Black, 1), line(0, 50, 100, 60, Blue, 3),
+          line(50, 0, 50, 250, Green, 2), line(20, 20, 20, 20, Black, 2),
+          line(0, 60, 100, 40, Black, 1)}},
+        {"Cls drops what waits, and drawing goes on after it",
+         {line(0, 10, 100, 200, Blue, 2), [](PlotCanvas& c) { c.Cls(); },
+          line(0, 200, 100, 10, Black, 1)}},
+        {"a resize takes what waits into the new image at its old place",
+         {line(0, 125, 100, 125, Black, 1), [](PlotCanvas& c) { c.resize(504, 304); },
+          line(0, 0, 100, 250, Blue, 1)}},
+        {"the full redraw's segments come after the lines drawn before them",
+         {line(0, 100, 100, 100, Black, 2),
+          [](PlotCanvas& c) { c.drawPixelSegments({QLineF(0, 100, 400, 100)}, Blue); },
+          line(0, 90, 100, 90, Black, 1)}},
+    };
+    for (const auto& [name, steps] : cases) {
+        SCOPED_TRACE(name);
+        auto eachRead = makeCanvas();
+        auto endRead = makeCanvas();
+        for (const Step& step : steps) {
+            step(*eachRead);
+            (void)eachRead->image();
+            step(*endRead);
+        }
+        EXPECT_EQ(endRead->image(), eachRead->image());
+        EXPECT_FALSE(pixelsOf(endRead->image(), Black).empty());
+    }
+
+    // A canvas that is never shown keeps no endless queue, and loses nothing either.
+    auto many = makeCanvas();
+    for (int i = 0; i < 10000; ++i)
+        many->Line(float(i % 100), float(i % 250), float(i % 100), float(i % 250));
+    EXPECT_EQ(pixelsOf(many->image(), Black).size(), 500u); // 500 different dots
+}
+
 /// Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -380,6 +428,39 @@ TEST(PlotCanvas, Paint_ShowsTheImageInsideTheBorderOncePerEventLoopTurn) {
     EXPECT_EQ(shot.pixelColor(2 + 200, 2 + 100), Blue);
     EXPECT_EQ(shot.pixelColor(2 + 10, 2 + 100), Yellow);
     EXPECT_NE(shot.pixelColor(0, 0), Yellow); // the border
+}
+
+/// Collects the areas a widget is asked to repaint.
+class PaintAreas : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(PlotCanvas, Paint_RepaintsOnlyTheAreaANewLineCanTouch) {
+    auto canvas = makeCanvas();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QApplication::processEvents();
+
+    PaintAreas areas;
+    canvas->installEventFilter(&areas);
+    canvas->setDrawWidth(2);
+    canvas->Line(10, 100, 12, 110, Blue); // pixels 40..48 across, 100..110 down
+    canvas->Line(50, NaN, 60, 10);        // draws nothing, asks for no repaint
+    QApplication::processEvents();
+    canvas->removeEventFilter(&areas);
+
+    const QRect bounds = areas.painted.boundingRect();
+    EXPECT_TRUE(bounds.contains(QRect(2 + 40, 2 + 100, 9, 11))) << "the whole line is repainted";
+    EXPECT_LE(bounds.width(), 9 + 2 * 4);
+    EXPECT_LE(bounds.height(), 11 + 2 * 4);
+    const QImage shot = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shot.copy(canvas->contentsRect()), canvas->image());
+    EXPECT_EQ(shot.pixelColor(2 + 44, 2 + 105), Blue);
 }
 
 /// A shown canvas at the size of the main window's, with a time axis from 10 to 70 seconds and a

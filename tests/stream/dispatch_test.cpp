@@ -147,5 +147,55 @@ TEST_F(LineDispatch, SkippedSampleLinesRunNoLimitCheck) {
     EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight());
 }
 
+TEST_F(LineDispatch, FieldsShowTheSameWhetherLinesComeInOneRunOrOneByOne) {
+    // A run of analog lines shows its field texts once, at its end; whatever comes between
+    // analog lines (directives, binary samples, the limit's reset, a shift of the window) must
+    // see and leave the fields exactly as line-by-line handling does.
+    struct Case {
+        const char* name;
+        double startSeconds; ///< elapsed time at which the lines arrive
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"plain run", 3.17, "12\r30\r7\r"},
+        {"clear between", 3.17, "50\r!CLMM\r20\r10\r"},
+        {"limit resets the plot in the middle", 4, "!PNTS 3\r1\r2\r3\r4\r5\r"},
+        {"binary samples between", 5, "%1\r5\r%0\r%1\r6\r"},
+        {"binary samples overtake the analog count", 5, "5\r%1\r%1\r"},
+        {"the window follows the newest sample", 150.5, "!SHFT 1\r1\r2\r"},
+        {"stop at the limit", 2, "!PNTS 2\r!MAXS\r8\r9\r10\r"},
+    };
+    const auto fields = [this] {
+        QStringList texts;
+        for (const QLineEdit* field :
+             {w->ui.txtDataTime, w->ui.txtDataVal, w->ui.txtMaxVal, w->ui.txtMaxTime,
+              w->ui.txtMinVal, w->ui.txtMinTime, w->ui.TxtCurrentSample, w->ui.txtTimeMin,
+              w->ui.txtTimeMax}) {
+            texts << field->objectName() + "=" + field->text();
+        }
+        texts << QStringLiteral("count=%1 segments=%2")
+                     .arg(w->samples.AnalogCount)
+                     .arg(w->ui.PicData->segments().size());
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text(c.lines);
+        StartWindow();
+        PlotOn(*w);
+        clock->advance(c.startSeconds);
+        Dispatch(text);
+        const QStringList inOneRun = fields();
+
+        StartWindow();
+        PlotOn(*w);
+        clock->advance(c.startSeconds);
+        for (const QByteArray& line : text.split('\r')) {
+            if (!line.isEmpty()) Dispatch(line + '\r');
+        }
+        EXPECT_EQ(inOneRun, fields());
+    }
+}
+
 } // namespace
 } // namespace trazeline::testing

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Measures the program's own CPU as a user runs it: a real window on a virtual X display, connected
+# to a pseudo-terminal that a feeder writes in 10 ms chunks, with "Plot Data" checked. For each
+# case the program is started afresh, connected, left to settle, and then its utime + stime from
+# /proc/<pid>/stat are read across a window of SECONDS. Cases run interleaved, RUNS times each;
+# the table shows the mean and the spread in percent of one core.
+#
+# Usage: bench/cpu_load.sh [case ...]   cases: idle, 50, 300, mixed300 (default: all four)
+# Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN (a Release build made
+# here in build/rel when unset).
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RUNS=${RUNS:-5}
+WINDOW=${SECONDS_PER_RUN:-20}
+SETTLE=${SETTLE:-3}
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=(idle 50 300 mixed300)
+
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "cpu_load: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+if [ -z "${TRAZELINE_BIN:-}" ]; then
+  cmake -S "$ROOT" -B "$ROOT/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTRAZELINE_TESTS=OFF -DTRAZELINE_BENCH=OFF >/dev/null
+  cmake --build "$ROOT/build/rel" --target trazeline >/dev/null
+  TRAZELINE_BIN=$ROOT/build/rel/trazeline
+fi
+
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FBDIR:+-fbdir "$XVFB_FBDIR"} >/dev/null 2>&1 &
+xvfb=$!
+program=
+feeder=
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null || true
+  [ -n "$feeder" ] && kill -KILL "$feeder" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+ticks_per_second=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# Prints the CPU percentage of one run of a case.
+measure() {
+  local case=$1 rate kind=analog
+  case $case in
+    idle) rate=0 ;;
+    mixed*) rate=${case#mixed}; kind=mixed ;;
+    *) rate=$case ;;
+  esac
+  rm -f "$XDG_RUNTIME_DIR"/trazeline/ports/*
+  python3 "$ROOT/bench/pty_feeder.py" --rate "$rate" --kind "$kind" >"$work/feeder.out" &
+  feeder=$!
+  for _ in $(seq 50); do grep -q ready "$work/feeder.out" && break; sleep 0.1; done
+  (cd "$work" && exec "$TRAZELINE_BIN") >/dev/null 2>>"$work/program.err" &
+  program=$!
+  local win
+  win=$(xdotool search --sync --onlyvisible --name '^Trazeline' | head -1)
+  sleep 5.5 # the splash closes after five seconds
+  xdotool windowfocus --sync "$win"
+  xdotool key --clearmodifiers alt+c
+  sleep 0.3
+  xdotool key --clearmodifiers alt+p
+  kill -USR1 "$feeder"
+  sleep "$SETTLE"
+  local before after=
+  before=$(cpu_ticks "$program")
+  sleep "$WINDOW"
+  after=$(cpu_ticks "$program" 2>/dev/null) || true
+  # A second window of the program is a message box: the overload stop (the machine was too busy
+  # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
+  local windows
+  windows=$(xdotool search --onlyvisible --name '^Trazeline' 2>/dev/null | wc -l)
+  kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; program=
+  # KILL: a feeder blocked writing to a program that stopped reading may not see TERM at once.
+  kill -KILL "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; feeder=
+  if [ -z "$after" ]; then
+    echo "cpu_load: the program ended during the $case run; its errors:" >&2
+    tail -5 "$work/program.err" >&2
+    return 1
+  fi
+  if [ "$windows" -gt 1 ]; then
+    echo "cpu_load: a message box opened during the $case run (overload stop?); run left out" >&2
+    return 1
+  fi
+  awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$WINDOW" \
+    'BEGIN { printf "%.2f\n", 100 * d / hz / s }'
+}
+
+declare -A results
+for run in $(seq "$RUNS"); do
+  for c in "${cases[@]}"; do
+    value=$(measure "$c") || continue
+    results[$c]="${results[$c]:-} $value"
+    echo "run $run/$RUNS  $c: $value % of a core" >&2
+  done
+done
+
+printf '\n| case | runs | mean %% of a core | min | max |\n|---|---|---|---|---|\n'
+for c in "${cases[@]}"; do
+  echo "${results[$c]:-}" | tr ' ' '\n' | awk -v c="$c" 'NF {
+      n++; s += $1; if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
+    END { if (n) printf "| %s | %d | %.2f | %.2f | %.2f |\n", c, n, s / n, lo, hi
+          else printf "| %s | 0 | - | - | - |\n", c }'
+done

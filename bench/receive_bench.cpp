@@ -1,0 +1,241 @@
+// The receive path: analog lines per second through the real handlers, and the same through a
+// pseudo-terminal and the real serial port.
+//
+// handlers/<n>: batches of n analog lines go to frmTrazeline::DispatchLines (framing, dispatch,
+// store, fields, one segment each, the sample-limit check with the default 200 points and
+// "Restart"); between batches the one-second tick clears the overload count and the event loop
+// runs once, so each batch is painted as a frame would be.
+// pty/<n>: the same batches written by a thread to the master side of a pseudo-terminal that the
+// window has connected to as a virtual port; the window's own receive handler reads them. Each
+// batch ends with a message line, so that the next batch starts once this one is handled.
+//
+// The summary prints lines per second of both paths against their goals and their ratio.
+#include "platform/reporter.h"
+#include "shell/frm_trazeline.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <stdlib.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace trazeline;
+
+constexpr double HandlerGoal = 100000; // lines per second on one core
+constexpr double PtyGoal = 20000;
+
+/// Counts boxes instead of showing them: an overload stop in a run is reported, not waited on.
+class CountingReporter : public Reporter {
+public:
+    int boxes = 0;
+    void Beep() override {}
+    void Message(QWidget*, const QString&, const QString&, const QString&) override { ++boxes; }
+    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
+};
+
+/// n analog lines of a noisy sine, each ended by CR, continuing from line `first`.
+QByteArray AnalogLines(int n, std::int64_t first) {
+    QByteArray text;
+    text.reserve(n * 8);
+    for (int i = 0; i < n; ++i) {
+        const double k = double(first + i);
+        const double v = 125 + 100 * std::sin(k / 200) + 5 * std::sin(k * 7.3);
+        text += QByteArray::number(v, 'f', 2);
+        text += '\r';
+    }
+    return text;
+}
+
+struct Rig {
+    std::shared_ptr<CountingReporter> reporter = std::make_shared<CountingReporter>();
+    std::unique_ptr<frmTrazeline> window;
+
+    Rig() {
+        Seams seams;
+        seams.reporter = reporter;
+        window = std::make_unique<frmTrazeline>(seams);
+        window->Form_Load();
+        window->Timer2_Timer(); // the splash closes
+        window->ui.chkPlot->setChecked(true);
+        QApplication::processEvents();
+    }
+};
+
+void Handlers(benchmark::State& state) {
+    Rig rig;
+    frmTrazeline& w = *rig.window;
+    const int n = int(state.range(0));
+    std::int64_t line = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray text = AnalogLines(n, line);
+        state.ResumeTiming();
+        w.DispatchLines(text);
+        w.Timer1_Timer();
+        QApplication::processEvents();
+        line += n;
+    }
+    state.SetItemsProcessed(line);
+    if (rig.reporter->boxes > 0) state.SkipWithError("a message box (overload stop) came up");
+}
+
+/// A raw pseudo-terminal pair offered as the first virtual port, in a private runtime folder.
+class VirtualPty {
+public:
+    VirtualPty() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        const QString device = QString::fromLocal8Bit(::ptsname(master_));
+        termios settings{};
+        ::tcgetattr(master_, &settings);
+        ::cfmakeraw(&settings);
+        ::tcsetattr(master_, TCSANOW, &settings);
+        // Kept open so that the pair outlives the program's opens and closes.
+        slave_ = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        previous_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        QDir(runtime_.path()).mkpath(QStringLiteral("trazeline/ports"));
+        valid_ = QFile::link(device, runtime_.path() + QStringLiteral("/trazeline/ports/bench"));
+    }
+    ~VirtualPty() {
+        if (slave_ >= 0) ::close(slave_);
+        if (master_ >= 0) ::close(master_);
+        qputenv("XDG_RUNTIME_DIR", previous_);
+    }
+    bool valid() const { return valid_ && slave_ >= 0; }
+    void write(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t k =
+                ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (k > 0) {
+                done += k;
+            } else if (k < 0 && errno != EINTR && errno != EAGAIN) {
+                return;
+            }
+        }
+    }
+
+private:
+    QTemporaryDir runtime_;
+    QByteArray previous_;
+    int master_ = -1;
+    int slave_ = -1;
+    bool valid_ = false;
+};
+
+void Pty(benchmark::State& state) {
+    VirtualPty pty;
+    if (!pty.valid()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    Rig rig;
+    frmTrazeline& w = *rig.window;
+    w.ui.cboCom->setCurrentIndex(0);
+    w.ui.chkConnect->setChecked(true);
+    if (rig.reporter->boxes > 0 || !w.ui.chkConnect->isChecked()) {
+        state.SkipWithError("the virtual port did not open");
+        return;
+    }
+    const int n = int(state.range(0));
+    std::int64_t line = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray text = AnalogLines(n, line);
+        text += "end of batch\r";
+        const int messages = w.ui.lstMsgs->count();
+        state.ResumeTiming();
+        std::thread writer([&] { pty.write(text); });
+        QElapsedTimer waited;
+        waited.start();
+        while (w.ui.lstMsgs->count() == messages && rig.reporter->boxes == 0 &&
+               waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        writer.join();
+        w.Timer1_Timer();
+        line += n;
+        if (rig.reporter->boxes > 0 || waited.elapsed() >= 10000) {
+            state.SkipWithError("a batch was not handled (overload stop or lost text)");
+            break;
+        }
+    }
+    state.SetItemsProcessed(line);
+    w.ui.chkConnect->setChecked(false);
+}
+
+/// Console output as usual; keeps lines per second of every case for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("items_per_second");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
+                rate != run.counters.end()) {
+                linesPerSecond_[run.run_name.str()] = rate->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    bool PrintSummary() const {
+        bool allMet = true;
+        std::printf("\n%-22s %14s %10s\n", "case", "lines/s", "goal");
+        for (const auto& [name, rate] : linesPerSecond_) {
+            const double goal = name.rfind("pty", 0) == 0 ? PtyGoal : HandlerGoal;
+            const bool met = rate >= goal;
+            allMet = allMet && met;
+            std::printf("%-22s %14.0f %10.0f %s\n", name.c_str(), rate, goal,
+                        met ? "met" : "MISSED");
+        }
+        const auto h = linesPerSecond_.find("handlers/300/real_time");
+        const auto p = linesPerSecond_.find("pty/300/real_time");
+        if (h != linesPerSecond_.end() && p != linesPerSecond_.end()) {
+            std::printf("through the pseudo-terminal: %.2f of the handler path's rate\n",
+                        p->second / h->second);
+        }
+        return allMet;
+    }
+
+private:
+    std::map<std::string, double> linesPerSecond_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // 300 lines: a second's worth below the overload limit in one run; 3 lines: one 10 ms chunk
+    // of a 300 lines/s stream (through the port, each batch's closing message would weigh too
+    // much there, so the port runs the large batches only).
+    benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
+    benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool allMet = reporter.PrintSummary();
+    benchmark::Shutdown();
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,51 @@
+// FramePacer: at most one repaint of a window per display frame.
+#include "platform/frame_pacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace trazeline {
+
+FramePacer::FramePacer(QWidget* window, int frameMs)
+    : QObject(window), window_(window), fixedFrameMs_(frameMs) {
+    frame_.setSingleShot(true);
+    frame_.setTimerType(Qt::PreciseTimer);
+    connect(&frame_, &QTimer::timeout, this, &FramePacer::frameEnded);
+    window_->installEventFilter(this);
+}
+
+int FramePacer::frameMs() const {
+    if (fixedFrameMs_ > 0) {
+        return fixedFrameMs_;
+    }
+    const QScreen* screen = window_->screen();
+    const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    return std::clamp(int(std::floor(1000.0 / rate)), 4, 50);
+}
+
+bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::UpdateRequest) {
+        if (frame_.isActive()) {
+            // Painted at the end of this frame, together with everything else marked until then.
+            held_ = true;
+            return true;
+        }
+        frame_.start(frameMs());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FramePacer::frameEnded() {
+    if (!held_) {
+        return;
+    }
+    held_ = false;
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &update); // starts the next frame through the filter
+}
+
+} // namespace trazeline
