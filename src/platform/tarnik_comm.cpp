@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <utility>
 
@@ -47,6 +48,20 @@ bool AccessDenied(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     return ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == -1 &&
            errno == EACCES;
+}
+
+/// Whether the open descriptor shows that its device is gone: the line was hung up (the device
+/// unplugged, the other end of a pseudo-terminal closed) or the descriptor is no longer valid.
+bool HungUp(int fd) {
+    if (fd < 0) {
+        return true;
+    }
+    pollfd probe{fd, POLLIN, 0};
+    int ready = -1;
+    do {
+        ready = ::poll(&probe, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 } // namespace
@@ -92,6 +107,7 @@ void TarnikComm::setPortOpen(bool open) {
     open_ = true;
     lost_ = false;
     salvaged_.clear();
+    devicePath_ = QFileInfo(device).canonicalFilePath();
 }
 
 QString TarnikComm::openFailureText(const QString& device) const {
@@ -124,6 +140,12 @@ void TarnikComm::onSerialError(QSerialPort::SerialPortError error) {
         return;
     }
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) {
+        return;
+    }
+    // A read that finds nothing on a live port is reported as a failed read too (a notification
+    // can come after another read took the text), so only a hang-up or a vanished device node
+    // counts as the device going away.
+    if (!HungUp(int(serial_->handle())) && QFileInfo::exists(devicePath_)) {
         return;
     }
     // A vanished device keeps its descriptor readable forever, and QSerialPort would report the

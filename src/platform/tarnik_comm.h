@@ -1,6 +1,8 @@
 // The serial port the Tarnik is connected to: 9600 baud, 8 data bits, no parity, 1 stop bit.
 #pragma once
 
+#include "platform/byte_source.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -11,7 +13,7 @@ namespace trazeline {
 /// The serial-port control of the main window, reached only through these operations. Port
 /// number n stands for the n-th device of PortDevices() (platform/port_list.h), looked up when
 /// the port is opened.
-class TarnikComm : public QObject {
+class TarnikComm : public QObject, public ByteSource {
     Q_OBJECT
 public:
     explicit TarnikComm(QObject* parent = nullptr);
@@ -31,12 +33,12 @@ public:
 
     /// Every byte waiting in the receive buffer, in arrival order; empty when none or when the
     /// port is closed. Never waits.
-    QByteArray Input();
+    QByteArray Input() override;
     /// Blocks, without running the event loop, until bytes are waiting or msecs pass; returns
     /// whether bytes are waiting. Returns at once when the device cannot deliver any more.
-    bool WaitForInput(int msecs);
+    bool WaitForInput(int msecs) override;
     /// Whether the device can still deliver text: the port is open and the device has not gone.
-    bool Receiving() const;
+    bool Receiving() const override;
 
 Q_SIGNALS:
     /// Received characters are waiting. Not raised from inside WaitForInput or Input, whose
@@ -59,6 +61,7 @@ private:
     bool lost_ = false;
     bool waiting_ = false; ///< inside WaitForInput or Input: the caller reads what arrives
     QByteArray salvaged_;  ///< text that was waiting when the device went away
+    QString devicePath_;   ///< the opened device node, links resolved
 };
 
 } // namespace trazeline

@@ -49,6 +49,11 @@ struct ReceiveState {
     std::optional<double> PrevY; ///< canvas y of that point
     std::string PrevBits;        ///< text of the previous binary sample; empty = none yet
     bool InComm = false;         ///< a receive run is active; no second run nests in it
+    /// Text after the last CR that a run left for the next one, because the sender was still
+    /// sending when the run gave the event loop back.
+    std::string Carry;
+    std::int64_t CarryArrivedMs = 0;  ///< monotonic time the carried text last grew
+    std::int64_t CarryLineFromMs = 0; ///< monotonic time the carried, unfinished line began
 };
 
 /// Clock values and the overload counter.

@@ -28,6 +28,7 @@ int SelectedPosition(const QComboBox& list) {
 } // namespace
 
 void frmTrazeline::chkConnect_Click() {
+    receive.Carry.clear(); // an unfinished line never joins text of another connection
     try {
         if (ui.chkConnect->isChecked()) {
             comm->setCommPort(SelectedPosition(*ui.cboCom) + 1);

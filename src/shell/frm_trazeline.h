@@ -27,6 +27,7 @@ class QTimer;
 
 namespace trazeline {
 
+class ByteSource;
 class LogFile;
 class TarnikComm;
 
@@ -125,7 +126,13 @@ public:
     HelpViewer* helpViewer() const { return help_; }
 
     // --- Receive loop (stream/receive.cpp) ---
+    /// One run over the serial port; schedules the next run while text is waiting or an
+    /// unfinished line is carried over.
     void TarnikComm_OnComm();
+    /// One run of the receive loop over `source`: collects text for at most about 0.1 s and
+    /// hands on every whole line. Returns whether an unfinished line is carried over to the next
+    /// run (the caller runs again soon). Does nothing inside another run.
+    bool ReceiveFrom(ByteSource& source);
     /// Cuts text into lines and hands each to its handler; returns false after an overload stop.
     /// Used by the receive loop once a run has collected its text.
     bool DispatchLines(const QByteArray& buffer);

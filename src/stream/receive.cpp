@@ -1,57 +1,94 @@
 // frmTrazeline: the receive loop, collecting what the Tarnik sent and handing it on in lines.
+#include "platform/byte_source.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
 #include "stream/stream_constants.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 namespace trazeline {
 
 namespace {
 
+using stream::LineTextLimit;
+using stream::LineTimeLimitMs;
 using stream::QuietBudgetMs;
-using stream::RunTextLimit;
-using stream::RunTimeLimitMs;
+using stream::RunSliceMs;
 
-/// Reads the port until the text ends with CR, the sender has been quiet for the budget, the run
-/// has reached its limits, or the device is gone; the result always ends with CR.
-QByteArray CollectText(TarnikComm& comm) {
-    QElapsedTimer run;
-    run.start();
-    QElapsedTimer quiet; // monotonic: midnight and clock changes do not disturb the budget
-    quiet.start();
-    QByteArray buffer;
-    qsizetype remembered = 0;
+// Monotonic: midnight and clock changes do not disturb the budgets.
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// What one run collected: whole lines (the text ends with CR), and an unfinished line to carry
+/// over to the next run when the run gave the event loop back while the sender kept sending.
+struct Collected {
+    QByteArray lines;
+    QByteArray carry;
+    std::int64_t arrivedMs = 0;
+    std::int64_t lineFromMs = 0;
+};
+
+/// Reads the source until the text ends with CR, the sender has been quiet for the budget, the
+/// unfinished line has reached its limits, the source is gone, or the run's slice is used up.
+Collected CollectText(ByteSource& source, const ReceiveState& carried) {
+    const std::int64_t runFrom = NowMs();
+    QByteArray buffer = QByteArray::fromStdString(carried.Carry);
+    std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedMs;
+    std::int64_t lineFrom = buffer.isEmpty() ? runFrom : carried.CarryLineFromMs;
+    bool cut = false;
     for (;;) {
-        buffer += comm.Input();
-        if (buffer.size() != remembered) {
-            quiet.restart();
-            remembered = buffer.size();
+        const QByteArray input = source.Input();
+        const std::int64_t now = NowMs();
+        if (!input.isEmpty()) {
+            buffer += input;
+            arrived = now;
+            if (input.contains('\r')) {
+                lineFrom = now; // the text after the newest CR is a line begun just now
+            }
         }
         if (buffer.endsWith('\r')) {
             break;
         }
-        const qint64 quietLeft = QuietBudgetMs - quiet.elapsed();
-        const qint64 runLeft = RunTimeLimitMs - run.elapsed();
-        if (quietLeft <= 0 || runLeft <= 0 || buffer.size() >= RunTextLimit || !comm.Receiving()) {
+        const qsizetype lineLength = buffer.size() - (buffer.lastIndexOf('\r') + 1);
+        const std::int64_t quietLeft = QuietBudgetMs - (now - arrived);
+        const std::int64_t lineLeft = LineTimeLimitMs - (now - lineFrom);
+        const std::int64_t sliceLeft = RunSliceMs - (now - runFrom);
+        if (quietLeft <= 0 || lineLeft <= 0 || lineLength >= LineTextLimit || !source.Receiving()) {
+            cut = true;
             break;
         }
-        comm.WaitForInput(int(std::min(quietLeft, runLeft)));
+        if (sliceLeft <= 0) {
+            break;
+        }
+        source.WaitForInput(int(std::min({quietLeft, lineLeft, sliceLeft})));
     }
-    if (!buffer.endsWith('\r')) {
-        buffer.append('\r');
+    Collected collected;
+    if (cut || buffer.endsWith('\r')) {
+        if (!buffer.endsWith('\r')) {
+            buffer.append('\r');
+        }
+        collected.lines = buffer;
+        return collected;
     }
-    return buffer;
+    const qsizetype split = buffer.lastIndexOf('\r') + 1;
+    collected.lines = buffer.left(split);
+    collected.carry = buffer.mid(split);
+    collected.arrivedMs = arrived;
+    collected.lineFromMs = lineFrom;
+    return collected;
 }
 
 } // namespace
 
-void frmTrazeline::TarnikComm_OnComm() {
+bool frmTrazeline::ReceiveFrom(ByteSource& source) {
     if (receive.InComm) {
         // The active run reads this text itself, or hands it to a new run when it ends.
-        return;
+        return false;
     }
     receive.InComm = true;
     struct EndOfRun {
@@ -60,14 +97,29 @@ void frmTrazeline::TarnikComm_OnComm() {
     } endOfRun{receive.InComm};
 
     Attempt([&] { EnsureStartTime(); });
-    if (!DispatchLines(CollectText(*comm))) {
-        return; // overload stop: the port is closed and the rest of the text dropped
+    Collected collected = CollectText(source, receive);
+    receive.Carry = collected.carry.toStdString();
+    receive.CarryArrivedMs = collected.arrivedMs;
+    receive.CarryLineFromMs = collected.lineFromMs;
+    if (!collected.lines.isEmpty() && !DispatchLines(collected.lines)) {
+        receive.Carry.clear(); // overload stop: the rest of the text is dropped
+        return false;
     }
-    // Text that came while the lines were handled (a box of a handler may have been open) would
-    // otherwise wait for the next arrival; another run takes it once this one has ended.
-    if (comm->PortOpen() && comm->WaitForInput(0)) {
+    return !receive.Carry.empty();
+}
+
+void frmTrazeline::TarnikComm_OnComm() {
+    if (receive.InComm) {
+        return;
+    }
+    const bool carried = ReceiveFrom(*comm);
+    // An unfinished line waits in the next run, which comes after the event loop has had its
+    // turn; so does text that came while the lines were handled (a box of a handler may have been
+    // open), which would otherwise wait for the next arrival.
+    if (comm->PortOpen() && (carried || comm->WaitForInput(0))) {
         QTimer::singleShot(0, this, [this] {
-            if (!receive.InComm && comm->PortOpen() && comm->WaitForInput(0)) {
+            if (!receive.InComm && comm->PortOpen() &&
+                (!receive.Carry.empty() || comm->WaitForInput(0))) {
                 TarnikComm_OnComm();
             }
         });

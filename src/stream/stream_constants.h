@@ -10,10 +10,13 @@ constexpr std::int16_t OverloadLines = 350; // per Timer1 period (1000 ms)
 
 /// A line may pause this long before what came of it counts as the whole line.
 constexpr long long QuietBudgetMs = 100; // milliseconds, on a monotonic clock
-/// A run ends after this long, or this much text, even while the sender keeps sending without
-/// ending its line (a wrong baud rate, lines ended by LF only): the window must stay responsive.
-constexpr long long RunTimeLimitMs = 1000;    // milliseconds
-constexpr long long RunTextLimit = 64 * 1024; // characters
+/// A run gives the event loop back after this long while the sender keeps sending; the text after
+/// the last CR waits for the next run, so the window answers and no line is cut in the middle.
+constexpr long long RunSliceMs = 100; // milliseconds
+/// A line that never ends (a wrong baud rate, no CR at all) is cut after this long or this much
+/// text, and what came of it is handled as if the sender had gone quiet.
+constexpr long long LineTimeLimitMs = 1000;    // milliseconds, since the line began
+constexpr long long LineTextLimit = 64 * 1024; // characters
 
 /// Clock reading after which the midnight watch is armed.
 constexpr float MidnightWatchFrom = 86300.0f; // seconds since midnight

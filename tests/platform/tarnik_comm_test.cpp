@@ -251,5 +251,37 @@ TEST_F(SerialPortTest, DeviceGone_ReleasedOnceWithItsTextKeptAndNoBusyLoop) {
     EXPECT_FALSE(comm.PortOpen());
 }
 
+TEST_F(SerialPortTest, DeviceGone_AFailedReadOnALivePortIsNoLoss) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    TarnikComm comm;
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    QSignalSpy lost(&comm, &TarnikComm::deviceLost);
+    auto* serial = comm.findChild<QSerialPort*>();
+    ASSERT_NE(serial, nullptr);
+
+    // Qt reports a read that found nothing (a notification that came after another read had
+    // taken the text) as a failed read, with whatever the last system error was.
+    for (const auto error : {QSerialPort::ReadError, QSerialPort::ResourceError}) {
+        Q_EMIT serial->errorOccurred(error);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_TRUE(comm.Receiving());
+    ASSERT_TRUE(first.write("5\r"));
+    ASSERT_TRUE(comm.WaitForInput(Eventually));
+    QByteArray got = comm.Input();
+    if (got != "5\r") {
+        ASSERT_TRUE(comm.WaitForInput(Eventually));
+        got += comm.Input();
+    }
+    EXPECT_EQ(got, "5\r") << "the port still delivers";
+
+    // The same report once the other end has hung up is the device going away.
+    first.closeMaster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() >= 1; }, Eventually));
+    EXPECT_FALSE(comm.Receiving());
+    EXPECT_EQ(lost.count(), 1);
+}
+
 } // namespace
 } // namespace trazeline::testing
