@@ -6,6 +6,7 @@ TRAZELINE_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libgtest-dev googletest libbenchmark-dev
   clang-format xvfb xauth fonts-dejavu-core fonts-liberation
+  clang libclang-rt-dev
 )
 
 trazeline_install_deps() {
