@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ bool LogFile::Open(const QString& fileName) {
 
 bool LogFile::WriteLine(const QByteArray& line) {
     if (fd_ < 0) {
+        lastError_ = QStringLiteral("The file is not open.");
         return false;
     }
     const QByteArray record = line + "\r\n";
@@ -36,6 +38,7 @@ bool LogFile::WriteLine(const QByteArray& line) {
             if (errno == EINTR) {
                 continue;
             }
+            lastError_ = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
         data += written;

@@ -19,6 +19,10 @@ public:
     bool Open(const QString& fileName);
     /// Writes the line and CR LF; false when the file is not open or the write fails.
     bool WriteLine(const QByteArray& line);
+    /// Why the last failed WriteLine failed, in the system's words ("No space left on device").
+    QString LastError() const { return lastError_; }
+    /// Whether the user has been told of a failed write of this opening; set by the caller.
+    bool failureReported = false;
     /// Closes the file; false when it was not open or closing failed.
     bool Close();
     bool isOpen() const { return fd_ >= 0; }
@@ -28,6 +32,7 @@ public:
 
 private:
     int fd_ = -1;
+    QString lastError_;
 };
 
 } // namespace trazeline

@@ -7,8 +7,8 @@ class QWidget;
 
 namespace trazeline {
 
-/// Everything the program tells or asks the user in a modal box, and the system beep.
-/// The default shows real message boxes; tests install a scripted reporter.
+/// Everything the program tells or asks the user in a modal box or dialog, and the system beep.
+/// The default shows real message boxes and dialogs; tests install a scripted reporter.
 class Reporter {
 public:
     virtual ~Reporter() = default;
@@ -18,6 +18,11 @@ public:
                          const QString& detail = QString());
     /// A modal Yes/No box; returns true for Yes.
     virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+    /// A modal save-file dialog opened at proposedPath (folder and file name); returns the chosen
+    /// path, or an empty text when the user cancels. It asks before an existing file is replaced,
+    /// and a name typed without a suffix gets the proposed name's suffix.
+    virtual QString SaveFileName(QWidget* parent, const QString& caption,
+                                 const QString& proposedPath, const QString& filter);
 };
 
 } // namespace trazeline

@@ -341,6 +341,8 @@ void frmTrazeline::BuildControls() {
     ui.hscTime->setTracking(false);
     ui.hscTime->setFocusPolicy(Qt::StrongFocus);
     ui.PicData->setFocusPolicy(Qt::StrongFocus);
+    // Rows of one height: adding a message never measures the rows already in the list.
+    ui.lstMsgs->setUniformItemSizes(true);
 
     ui.Timer1 = new QTimer(this);
     ui.Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -3,6 +3,7 @@
 #include "shell/frm_trazeline.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -60,6 +61,18 @@ void frmTrazeline::WireEvents() {
                 RunUserAction(ui.txtMax, [&] { PicData_MouseUp(button, shift, x, y); });
             });
     connect(ui.PicData, &PlotCanvas::doubleClicked, this, &frmTrazeline::PicData_DblClick);
+
+    // The plot's context menu: a plain right press (after the zoom's handler has seen the press)
+    // or the Menu key on the focused plot; then its four actions.
+    connect(ui.PicData, &PlotCanvas::mouseDown, this, &frmTrazeline::PicData_ContextMenu);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_Menu), ui.PicData);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, &frmTrazeline::PicData_MenuKey);
+    connect(plotMenu.mnuCopyImage, &QAction::triggered, this, &frmTrazeline::mnuCopyImage_Click);
+    connect(plotMenu.mnuSaveImage, &QAction::triggered, this, &frmTrazeline::mnuSaveImage_Click);
+    connect(plotMenu.mnuSaveCsv, &QAction::triggered, this, &frmTrazeline::mnuSaveCsv_Click);
+    connect(plotMenu.mnuCopyPointer, &QAction::triggered, this,
+            &frmTrazeline::mnuCopyPointer_Click);
 
     // Entry fields apply on focus-out (eventFilter); the logo opens About on a click.
     for (QLineEdit* field :

@@ -19,6 +19,7 @@ frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     comm = new TarnikComm(this);
     comm->setObjectName(QStringLiteral("TarnikComm"));
     BuildControls();
+    BuildPlotMenu();
     WireEvents();
     ui.Timer1->start();
 }

@@ -15,11 +15,13 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -89,6 +91,15 @@ struct Controls {
     QTimer* TmrMidnight = nullptr; ///< every 10 ms near midnight
 };
 
+/// The plot's context menu and its actions, in menu order (view/plot_export.cpp).
+struct PlotMenu {
+    QMenu* menu = nullptr;
+    QAction* mnuCopyImage = nullptr;   ///< "Copy Plot Image"
+    QAction* mnuSaveImage = nullptr;   ///< "Save Plot Image…"
+    QAction* mnuSaveCsv = nullptr;     ///< "Save Samples as CSV…"
+    QAction* mnuCopyPointer = nullptr; ///< "Copy Plot Pointer Value"
+};
+
 /// The seams through which the window reaches the outside world; tests replace them.
 struct Seams {
     std::shared_ptr<Clock> clock = std::make_shared<Clock>();
@@ -154,12 +165,19 @@ public:
     void HandleDirective(const std::string& line);
     void HandleMessage(const std::string& line);
     void cmdClearMsgs_Click();
+    /// The item role of lstMsgs that holds a message's whole text, exactly as received (with its
+    /// time stamp); the row itself shows it with control characters made visible, bounded.
+    static constexpr int MessageRole = Qt::UserRole + 1;
+    /// The whole text of the message in that row of lstMsgs; empty for no row.
+    QString MessageText(int row) const;
 
     // --- Log files (stream/logs.cpp) ---
     void chkSaveData_Click();
     void chkSaveMsgs_Click();
     void WriteDataRecord(double t);
     void WriteMessageRecord(const QString& message);
+    /// Appends one record to an open log; the first failed write of an opening is told once.
+    void WriteLogRecord(LogFile* log, const QByteArray& record, const char* name);
     void cmdDelDat_Click();
     void cmdDelMsgFile_Click();
     void DelDatFile();
@@ -203,6 +221,23 @@ public:
     void PicData_MouseUp(int button, int shift, float x, float y);
     void PicData_DblClick();
 
+    // --- Plot menu: image, samples as CSV, pointer value (view/plot_export.cpp) ---
+    /// A plain right press (no Shift, Ctrl or Alt) opens the plot menu there, unless a zoom is
+    /// armed; every other press is the zoom's.
+    void PicData_ContextMenu(int button, int shift, float x, float y);
+    /// The Menu key on the focused plot: the menu at the pointer, or at the plot's centre when
+    /// the pointer is elsewhere; nothing while a zoom is armed.
+    void PicData_MenuKey();
+    /// Opens the plot menu at a screen position without waiting for it to close.
+    void ShowPlotMenu(const QPoint& globalPos);
+    void mnuCopyImage_Click();
+    void mnuSaveImage_Click();
+    void mnuSaveCsv_Click();
+    void mnuCopyPointer_Click();
+    /// The canvas at device resolution with the window's title above it, the value labels and
+    /// the value limits to its left, the time limits and time labels under it.
+    QImage PlotImage() const;
+
     // --- What the user sees when their action fails (shell/user_feedback.cpp) ---
     /// Runs a user's action; a Failure beeps and marks the fields it names (or `field`).
     template <typename Action> void RunUserAction(QLineEdit* field, Action&& action);
@@ -222,6 +257,8 @@ public:
     std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
     std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
     TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)
+    PlotMenu plotMenu;                  ///< the plot's context menu
+    QString ExportFolder;               ///< folder of the last image or CSV saved in this run
     Seams seams;
 
 protected:
@@ -231,6 +268,7 @@ protected:
 private:
     void BuildControls(); // shell/form_layout.cpp
     void WireEvents();    // shell/form_wiring.cpp
+    void BuildPlotMenu(); // view/plot_export.cpp
     void ReportFailure(const Failure& failure, QLineEdit* field);
     void ShowComPortError(const QString& detail); // shell/connection.cpp
     void OnDeviceLost();                          // shell/connection.cpp

@@ -78,15 +78,28 @@ void frmTrazeline::WriteDataRecord(double t) {
         record = LogBytes(seams.clock->TimeOfDayText()).toStdString() + ',' + TwoDecimalText(t) +
                  ',' + record;
     }
-    if (DatFileNo) {
-        DatFileNo->WriteLine(QByteArray::fromStdString(record));
-    }
+    WriteLogRecord(DatFileNo.get(), QByteArray::fromStdString(record), stream::DataLogName);
 }
 
 void frmTrazeline::WriteMessageRecord(const QString& message) {
-    if (MsgFileNo) {
-        MsgFileNo->WriteLine(LogBytes(message));
+    WriteLogRecord(MsgFileNo.get(), LogBytes(message), stream::MessageLogName);
+}
+
+void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record, const char* name) {
+    if (!log || !log->isOpen() || log->WriteLine(record) || log->failureReported) {
+        return; // a log that never opened was reported when its box was checked
     }
+    // A full disk or a lost network share must not eat records in silence; once per opening is
+    // enough, since every later record of it will most likely fail the same way.
+    log->failureReported = true;
+    seams.reporter->Beep();
+    seams.reporter->Message(
+        this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText),
+        QStringLiteral("Writing to \"%1\" failed: %2 Records that cannot be written are lost; "
+                       "further failures of this log are not reported until it is opened again.")
+            .arg(LogName(name), log->LastError().endsWith(QLatin1Char('.'))
+                                    ? log->LastError()
+                                    : log->LastError() + QLatin1Char('.')));
 }
 
 void frmTrazeline::cmdDelDat_Click() {

@@ -9,6 +9,37 @@
 
 namespace trazeline {
 
+namespace {
+
+/// The form in which a message shows in its one row: every control character drawn as its
+/// visible symbol (a line feed as U+240A), and at most MaxShownMessage characters.
+QString ShownMessageText(const QString& message, qsizetype limit) {
+    QString shown;
+    const qsizetype length = std::min(message.size(), limit);
+    shown.reserve(length + 1);
+    for (qsizetype k = 0; k < length; ++k) {
+        const char16_t c = message[k].unicode();
+        if (c < 0x20) {
+            shown.append(QChar(char16_t(0x2400 + c)));
+        } else if (c == 0x7F) {
+            shown.append(QChar(char16_t(0x2421)));
+        } else {
+            shown.append(QChar(c));
+        }
+    }
+    if (length < message.size()) {
+        shown.append(QChar(0x2026));
+    }
+    return shown;
+}
+
+} // namespace
+
+QString frmTrazeline::MessageText(int row) const {
+    const QListWidgetItem* item = ui.lstMsgs->item(row);
+    return item ? item->data(MessageRole).toString() : QString();
+}
+
 void frmTrazeline::HandleMessage(const std::string& line) {
     // The device's bytes are Latin-1, so every byte becomes one character and goes back unchanged.
     QString message;
@@ -22,7 +53,16 @@ void frmTrazeline::HandleMessage(const std::string& line) {
                       QString::fromStdString(BlankSignedText(t)) + QStringLiteral(" ) ") + message;
         });
     }
-    Attempt([&] { ui.lstMsgs->addItem(message); });
+    Attempt([&] {
+        // Every row has the same height and a bounded text, so adding a message costs the same
+        // however long the messages in the list are; the whole text stays in the item.
+        auto* item = new QListWidgetItem(ShownMessageText(message, stream::MaxShownMessage));
+        item->setData(MessageRole, message);
+        if (item->text() != message) {
+            item->setToolTip(ShownMessageText(message, stream::MaxMessageToolTip));
+        }
+        ui.lstMsgs->addItem(item);
+    });
     if (ui.chkSaveMsgs->isChecked()) {
         Attempt([&] { WriteMessageRecord(message); });
     }

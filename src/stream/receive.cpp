@@ -40,8 +40,11 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
     QByteArray buffer = QByteArray::fromStdString(carried.Carry);
     std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedMs;
     std::int64_t lineFrom = buffer.isEmpty() ? runFrom : carried.CarryLineFromMs;
-    bool cut = false;
-    for (;;) {
+    // A carried line whose sender went quiet while no run was reading ends now, before anything
+    // that came after the pause can join it.
+    bool cut = !buffer.isEmpty() &&
+               (runFrom - arrived >= QuietBudgetMs || runFrom - lineFrom >= LineTimeLimitMs);
+    while (!cut) {
         const QByteArray input = source.Input();
         const std::int64_t now = NowMs();
         if (!input.isEmpty()) {
@@ -97,6 +100,13 @@ bool frmTrazeline::ReceiveFrom(ByteSource& source) {
     } endOfRun{receive.InComm};
 
     Attempt([&] { EnsureStartTime(); });
+    // Qt holds timer ticks back while the event loop never idles (a sender that never pauses): an
+    // overdue one-second tick is taken here, so the overload count never spans more than its
+    // second.
+    if (ui.Timer1->isActive() && ui.Timer1->remainingTime() == 0) {
+        ui.Timer1->start();
+        Timer1_Timer();
+    }
     Collected collected = CollectText(source, receive);
     receive.Carry = collected.carry.toStdString();
     receive.CarryArrivedMs = collected.arrivedMs;
@@ -113,16 +123,28 @@ void frmTrazeline::TarnikComm_OnComm() {
         return;
     }
     const bool carried = ReceiveFrom(*comm);
-    // An unfinished line waits in the next run, which comes after the event loop has had its
-    // turn; so does text that came while the lines were handled (a box of a handler may have been
-    // open), which would otherwise wait for the next arrival.
-    if (comm->PortOpen() && (carried || comm->WaitForInput(0))) {
+    if (!comm->PortOpen()) {
+        return;
+    }
+    if (comm->WaitForInput(0)) {
+        // Text that came while the lines were handled (a box of a handler may have been open)
+        // raised no notification of its own; another run takes it after the event loop's turn.
         QTimer::singleShot(0, this, [this] {
-            if (!receive.InComm && comm->PortOpen() &&
-                (!receive.Carry.empty() || comm->WaitForInput(0))) {
+            if (!receive.InComm && comm->PortOpen() && comm->WaitForInput(0)) {
                 TarnikComm_OnComm();
             }
         });
+    } else if (carried) {
+        // The rest of an unfinished line comes with the next notification; if the sender stays
+        // quiet instead, the line ends when the quiet budget is used up. Waiting for either keeps
+        // the event loop idle between runs, so that its timers are not held back.
+        const std::int64_t quietLeft = stream::QuietBudgetMs - (NowMs() - receive.CarryArrivedMs);
+        QTimer::singleShot(int(std::clamp<std::int64_t>(quietLeft, 1, stream::QuietBudgetMs)), this,
+                           [this] {
+                               if (!receive.InComm && comm->PortOpen() && !receive.Carry.empty()) {
+                                   TarnikComm_OnComm();
+                               }
+                           });
     }
 }
 

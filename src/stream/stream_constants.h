@@ -27,6 +27,10 @@ constexpr std::int32_t SecondsPerDay = 86400;
 
 /// The message list keeps at most this many items.
 constexpr int MaxMessages = 500;
+/// A row of the message list shows at most this many characters of its message, and its tooltip
+/// at most MaxMessageToolTip; the log and the item keep the whole message.
+constexpr int MaxShownMessage = 1000;   // characters
+constexpr int MaxMessageToolTip = 4000; // characters
 
 /// Number of lanes the binary traces divide the plot height into (a level of 1 lifts half a
 /// lane).

@@ -29,19 +29,8 @@ double ProcessCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-class ConnectionTest : public WindowTest {
+class ConnectionTest : public PortWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(rig.isValid());
-        ASSERT_TRUE(pty.isValid());
-        ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
-        StartWindow();
-        w->ui.chkPlot->setChecked(true);
-    }
-
-    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
-
     /// Connect ended in the beep and the box, and the window is back to disconnected.
     void ExpectRefused(const char* reason) {
         EXPECT_EQ(reporter->beeps, 1);
@@ -54,9 +43,6 @@ protected:
         EXPECT_TRUE(w->ui.cboCom->isEnabled());
         EXPECT_FALSE(w->comm->PortOpen());
     }
-
-    VirtualPortRig rig;
-    PseudoTerminal pty;
 };
 
 TEST_F(ConnectionTest, Connect_ChosenEntryOpensItsDeviceAndLocksTheListUntilDisconnect) {

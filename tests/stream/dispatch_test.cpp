@@ -41,8 +41,7 @@ TEST_F(LineDispatch, EachLineGoesToExactlyOneHandler) {
         EXPECT_EQ(w->samples.BinCount, c.kind == Kind::Binary ? 1 : 0) << c.line;
         EXPECT_EQ(w->ui.lstMsgs->count(), c.kind == Kind::Message ? 1 : 0) << c.line;
         if (c.kind == Kind::Message) {
-            const std::string shown = w->ui.lstMsgs->item(0)->text().toStdString();
-            EXPECT_EQ(shown, c.line);
+            EXPECT_EQ(w->MessageText(0).toStdString(), c.line);
         }
     }
     EXPECT_EQ(reporter->beeps, 1); // only the "!BELL" directive rang
@@ -65,7 +64,7 @@ TEST_F(LineDispatch, LinesOfOneBufferAreHandledInOrder) {
     EXPECT_TRUE(Dispatch("note\r\n!USRS x\r%1\r"));
     EXPECT_EQ(w->ui.lstMsgs->count(), 2);
     EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "note");
-    EXPECT_EQ(w->ui.lstMsgs->item(1)->text(), "\n!USRS x"); // the line feed stays in front
+    EXPECT_EQ(w->MessageText(1), "\n!USRS x"); // the line feed stays in front
     EXPECT_EQ(w->ui.txtUserStatus->text(), "User Status");
     EXPECT_EQ(w->samples.BinCount, 1);
     EXPECT_EQ(w->timeBase.LineCount, 6);

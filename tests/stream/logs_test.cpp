@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -254,6 +255,39 @@ TEST_F(Logs, LogsInARemovedWorkingFolderFailToOpen) {
     EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "still shown");
     w->DelMsgFile();
     EXPECT_EQ(reporter->boxes.size(), 1u);
+}
+
+TEST_F(Logs, FailedWriteIsToldOncePerOpeningWithItsReason) {
+    StartWindow();
+    PlotOn(*w);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikdat.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikmsg.txt")));
+    w->ui.chkSaveData->setChecked(true);
+    w->ui.chkSaveMsgs->setChecked(true);
+    ASSERT_TRUE(reporter->boxes.empty()) << "both open: the failure shows only when writing";
+
+    for (const char* line : {"5", "note", "6", "again"}) {
+        Receive(line);
+    }
+    ASSERT_EQ(reporter->boxes.size(), 2u) << "one box for each log's first failed write";
+    EXPECT_EQ(reporter->beeps, 2);
+    for (const ShownBox& box : reporter->boxes) {
+        EXPECT_EQ(box.caption, "Trazeline");
+        EXPECT_EQ(box.text, "A file error occurred");
+        EXPECT_TRUE(box.detail.contains("No space left on device")) << box.detail.toStdString();
+    }
+    EXPECT_TRUE(reporter->boxes[0].detail.contains("tarnikdat.txt"));
+    EXPECT_TRUE(reporter->boxes[1].detail.contains("tarnikmsg.txt"));
+    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
+    EXPECT_TRUE(w->ui.chkSaveMsgs->isChecked());
+    EXPECT_EQ(w->samples.AnalogCount, 2);
+    EXPECT_EQ(w->ui.lstMsgs->count(), 2);
+
+    // A new opening of the same log tells again.
+    w->ui.chkSaveData->setChecked(false);
+    w->ui.chkSaveData->setChecked(true);
+    Receive("7");
+    EXPECT_EQ(reporter->boxes.size(), 3u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,6 +88,46 @@ TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
     EXPECT_EQ(list.selectedItems().size(), 1);
     EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
     EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
+    w->ui.chkSaveMsgs->setChecked(true);
+    Receive("line\nfeed\ttab\x7f"
+            "del");
+    Receive("plain");
+    QListWidget& list = *w->ui.lstMsgs;
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.item(0)->text(), QString::fromUtf8("line\u240Afeed\u2409tab\u2421del"));
+    EXPECT_EQ(w->MessageText(0), "line\nfeed\ttab\x7f"
+                                 "del");
+    EXPECT_EQ(list.item(1)->text(), "plain");
+    EXPECT_EQ(list.item(1)->toolTip(), "") << "a message shown whole needs no tooltip";
+    EXPECT_EQ(list.visualItemRect(list.item(0)).height(),
+              list.visualItemRect(list.item(1)).height());
+
+    w->ui.chkSaveMsgs->setChecked(false);
+    QFile log(QStringLiteral("tarnikmsg.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("line\nfeed\ttab\x7f"
+                                        "del\r\nplain\r\n"))
+        << "the log keeps the bytes as they came";
+}
+
+TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
+    const std::string longLine = std::string(100 * 1024, 'w') + "end";
+    Receive(longLine);
+    Receive("short");
+    QListWidget& list = *w->ui.lstMsgs;
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(w->MessageText(0).toStdString(), longLine);
+    const QString shown = list.item(0)->text();
+    EXPECT_LE(shown.size(), 1001);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("wwww")));
+    EXPECT_LE(list.item(0)->toolTip().size(), 4001);
+    EXPECT_GT(list.item(0)->toolTip().size(), shown.size());
+    EXPECT_TRUE(list.uniformItemSizes()) << "a new row never measures the rows before it";
+    EXPECT_EQ(list.currentRow(), 1);
 }
 
 TEST_F(Messages, ClearingEmptiesTheListButNotTheStatusLine) {

@@ -1,6 +1,8 @@
 // The receive loop over a real pseudo-terminal: framing by CR and by the quiet budget, the
 // overload stop, bounded runs, and no nested runs.
+#include "platform/byte_source.h"
 #include "platform/tarnik_comm.h"
+#include "stream/stream_constants.h"
 #include "support/pseudo_terminal.h"
 #include "support/window_fixture.h"
 
@@ -25,24 +27,15 @@ constexpr int Eventually = 5000; // ms: generous, for conditions that come true 
 constexpr qint64 QuietBudgetMs = 100;
 constexpr int RunTextLimit = 64 * 1024;
 
-class ReceiveLoopTest : public WindowTest {
+class ReceiveLoopTest : public PortWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(rig.isValid());
-        ASSERT_TRUE(pty.isValid());
-        ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
-        StartWindow();
-        w->ui.chkPlot->setChecked(true);
+        PortWindowTest::SetUp();
         w->ui.chkConnect->setChecked(true);
         ASSERT_TRUE(w->comm->PortOpen());
         ASSERT_TRUE(reporter->boxes.empty());
     }
 
-    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
-
-    VirtualPortRig rig;
-    PseudoTerminal pty;
     QElapsedTimer clockOfTest;
 };
 
@@ -234,6 +227,53 @@ TEST_F(ReceiveLoopTest, Nesting_NotificationsDuringARunStartNoSecondRunAndNoText
     EXPECT_EQ(nestedRuns, 0);
     QTest::qWait(250);
     EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+}
+
+/// Hands out prepared pieces of text, one per read, and never waits.
+class ScriptedSource : public ByteSource {
+public:
+    explicit ScriptedSource(QList<QByteArray> pieces) : pieces_(std::move(pieces)) {}
+    QByteArray Input() override { return pieces_.isEmpty() ? QByteArray() : pieces_.takeFirst(); }
+    bool WaitForInput(int) override { return !pieces_.isEmpty(); }
+    bool Receiving() const override { return true; }
+
+private:
+    QList<QByteArray> pieces_;
+};
+
+TEST_F(ReceiveLoopTest, OverdueOneSecondTickIsTakenBeforeLinesAreCounted) {
+    // A sender that never pauses can keep Qt from running the tick on time; the line count of
+    // the last second must not grow into the next.
+    w->ui.Timer1->start(1);
+    std::this_thread::sleep_for(20ms); // the tick is overdue, and no event loop ran it
+    w->timeBase.LineCount = stream::OverloadLines;
+    ScriptedSource source({"7\r"});
+    w->ReceiveFrom(source);
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(w->timeBase.LineCount, 1);
+    EXPECT_EQ(Values(), std::vector<double>{7});
+    EXPECT_EQ(w->ui.Timer1->interval(), 1);
+}
+
+TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
+    w->ui.Timer1->stop();
+    /// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a
+    /// run's turn.
+    class TricklingSource : public ScriptedSource {
+    public:
+        using ScriptedSource::ScriptedSource;
+        bool WaitForInput(int msecs) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
+            return ScriptedSource::WaitForInput(msecs);
+        }
+    };
+    TricklingSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
+    EXPECT_TRUE(w->ReceiveFrom(source)) << "the run gave the event loop back mid-line";
+    EXPECT_EQ(Values(), std::vector<double>{5});
+    while (w->ReceiveFrom(source)) {
+    }
+    EXPECT_EQ(Values(), (std::vector<double>{5, 1222222223}));
+    EXPECT_EQ(MessageTexts(), QStringList());
 }
 
 } // namespace

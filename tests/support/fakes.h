@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace trazeline::testing {
 
@@ -34,7 +35,15 @@ struct ShownBox {
     bool question = false;
 };
 
-/// Records beeps and boxes; answers Yes/No questions from a queue (No when empty).
+/// One save dialog the program opened.
+struct AskedSave {
+    QString caption;
+    QString proposedPath;
+    QString filter;
+};
+
+/// Records beeps, boxes and save dialogs; answers Yes/No questions from a queue (No when empty)
+/// and save dialogs from another (cancelled when empty).
 class ScriptedReporter : public Reporter {
 public:
     void Beep() override { ++beeps; }
@@ -55,9 +64,22 @@ public:
         return answer;
     }
 
+    QString SaveFileName(QWidget*, const QString& caption, const QString& proposedPath,
+                         const QString& filter) override {
+        saves.push_back({caption, proposedPath, filter});
+        if (saveAnswers.empty()) {
+            return QString();
+        }
+        const QString answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
     int beeps = 0;
     std::vector<ShownBox> boxes;
     std::deque<bool> answers;
+    std::vector<AskedSave> saves;
+    std::deque<QString> saveAnswers;
     /// Runs while a message box would be open (for tests of what happens meanwhile).
     std::function<void()> onMessage;
 };

@@ -2,6 +2,7 @@
 #include "support/window_fixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,7 +54,7 @@ void WindowTest::SetValueRange(const QString& min, const QString& max) {
 QStringList WindowTest::MessageTexts() const {
     QStringList texts;
     for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
-        texts << w->ui.lstMsgs->item(row)->text();
+        texts << w->MessageText(row);
     }
     return texts;
 }
@@ -64,6 +65,15 @@ void WindowTest::Receive(const std::string& line) {
         text += '\r';
     }
     w->DispatchLines(QByteArray::fromStdString(text));
+}
+
+void PortWindowTest::SetUp() {
+    WindowTest::SetUp();
+    ASSERT_TRUE(rig.isValid());
+    ASSERT_TRUE(pty.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
+    StartWindow();
+    w->ui.chkPlot->setChecked(true);
 }
 
 } // namespace trazeline::testing

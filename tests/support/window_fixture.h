@@ -4,10 +4,12 @@
 
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"
+#include "support/pseudo_terminal.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace trazeline::testing {
 
@@ -25,7 +27,7 @@ protected:
     void SetTimeWindow(const QString& min, const QString& max);
     /// Writes both value fields and applies them, as code does (failures reach the caller).
     void SetValueRange(const QString& min, const QString& max);
-    /// The texts of the message list, oldest first.
+    /// The whole texts of the message list (as received, time stamps included), oldest first.
     QStringList MessageTexts() const;
     /// Hands one received line (CR added when missing) to the line classifier and handlers,
     /// as the receive loop would, without a serial port.
@@ -37,6 +39,18 @@ protected:
     frmTrazeline* w = nullptr; ///< window.get()
     QTemporaryDir workDir;
     QString previousDir;
+};
+
+/// A started window with plotting on, and a pseudo-terminal offered to it as its first port
+/// ("tarnik"), not yet connected.
+class PortWindowTest : public WindowTest {
+protected:
+    void SetUp() override;
+    /// The stored analog values, oldest first.
+    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
+
+    VirtualPortRig rig;
+    PseudoTerminal pty;
 };
 
 } // namespace trazeline::testing

@@ -1,0 +1,82 @@
+// The real save dialog behind the reporter seam, answered by a timer while it is open.
+#include "platform/reporter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace trazeline {
+namespace {
+
+/// Runs `answer` on the save dialog as soon as it is open.
+void AnswerDialog(std::function<void(QFileDialog*)> answer) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            answer(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+TEST(Reporter, SaveFileName_OpensAtTheProposedFileAndAddsItsSuffix) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* typed; ///< nullptr: accept the proposed name
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {nullptr, "trazeline-samples.csv"}, {"run7", "run7.csv"}, {"run8.txt", "run8.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QString shownFolder;
+        QString caption;
+        AnswerDialog([&](QFileDialog* dialog) {
+            shownFolder = dialog->directory().absolutePath();
+            caption = dialog->windowTitle();
+            if (c.typed) {
+                dialog->selectFile(QString::fromLatin1(c.typed));
+            }
+            static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+        });
+        const QString chosen = Reporter().SaveFileName(
+            nullptr, QStringLiteral("Save Samples as CSV"),
+            QDir(folder.path()).filePath(QStringLiteral("trazeline-samples.csv")),
+            QStringLiteral("CSV files (*.csv)"));
+        EXPECT_EQ(chosen, QDir(folder.path()).filePath(QString::fromLatin1(c.chosen)));
+        EXPECT_EQ(shownFolder, QDir(folder.path()).absolutePath());
+        EXPECT_EQ(caption, QStringLiteral("Save Samples as CSV"));
+    }
+}
+
+TEST(Reporter, SaveFileName_CancelledGivesNothingAndTheDialogKeepsNoHistory) {
+    QTemporaryDir userSettings;
+    QTemporaryDir folder;
+    ASSERT_TRUE(userSettings.isValid() && folder.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, userSettings.path());
+
+    AnswerDialog([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(Reporter()
+                    .SaveFileName(nullptr, QStringLiteral("Save Plot Image"),
+                                  QDir(folder.path()).filePath(QStringLiteral("plot.png")),
+                                  QStringLiteral("PNG images (*.png)"))
+                    .isEmpty());
+    // Qt's dialog would otherwise leave its history in the user's settings for the next run.
+    EXPECT_EQ(QDir(userSettings.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+} // namespace
+} // namespace trazeline
