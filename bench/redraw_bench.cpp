@@ -1,21 +1,29 @@
-// The full redraw of dense traces against a piece-by-piece drawing into the same canvas.
+// The full redraw at 10^3 to 10^8 stored samples, and the store's memory per sample.
 //
-// Each case is measured twice in one run: `reduced` is frmTrazeline::redraw, `reference` the
-// plain redraw that draws one canvas line per trace piece. The summary at the end prints the
-// speed-up of each case and whether it meets its goal.
+// Each case is measured in up to three ways in one run: `summarised` is frmTrazeline::redraw,
+// which takes crowded pixel columns from the store's summary; `walked` hands the same batch every
+// stored sample (the redraw before the summary); `every_piece` draws one canvas line per trace
+// piece (skipped where that takes seconds per redraw). The summary at the end prints, per series
+// and pen, each redraw's cost against the same redraw at 10^3 samples and the speed-ups, and the
+// bytes the store takes per analog and per binary sample. The summarised redraw is repeated five
+// times and its fastest repetition counts, so that other work on the machine does not decide
+// whether its cost goals are met.
 #include "plot/trace_batch.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,29 +31,23 @@ namespace {
 using namespace trazeline;
 
 enum class Series { Analog, Binary };
+enum class Way { Summarised, Walked, EveryPiece };
 
-struct Case {
-    std::string name;
-    Series series;
-    std::int64_t samples;
-    int pen;
-    double goal; ///< least speed-up wanted (0.9: keeps pace with the reference)
-};
+const char* Name(Series s) {
+    return s == Series::Analog ? "analog" : "binary10";
+}
+const char* Name(Way w) {
+    return w == Way::Summarised ? "summarised" : w == Way::Walked ? "walked" : "every_piece";
+}
 
-const std::vector<Case>& Cases() {
-    static const std::vector<Case> cases = {
-        {"analog_1e3_pen1", Series::Analog, 1000, 1, 0.9},
-        {"analog_1e3_pen2", Series::Analog, 1000, 2, 0.9},
-        {"analog_1e5_pen1", Series::Analog, 100000, 1, 1},
-        {"analog_1e5_pen2", Series::Analog, 100000, 2, 1},
-        {"analog_1e6_pen1", Series::Analog, 1000000, 1, 60},
-        {"analog_1e6_pen2", Series::Analog, 1000000, 2, 60},
-        {"analog_1e7_pen1", Series::Analog, 10000000, 1, 80},
-        {"analog_1e7_pen2", Series::Analog, 10000000, 2, 80},
-        {"binary10_1e5_pen1", Series::Binary, 100000, 1, 40},
-        {"binary10_1e5_pen2", Series::Binary, 100000, 2, 40},
-    };
-    return cases;
+constexpr std::int64_t Sizes[] = {1000, 100000, 1000000, 10000000, 100000000};
+/// Largest store drawn piece by piece: beyond it one redraw takes seconds.
+std::int64_t EveryPieceLimit(Series s) {
+    return s == Series::Analog ? 1000000 : 100000;
+}
+/// Most a summarised redraw at 10^7 and at 10^8 samples may cost against one at 10^3.
+double CostGoal(std::int64_t samples) {
+    return samples >= 100000000 ? 3 : samples >= 10000000 ? 2 : 0;
 }
 
 /// One offscreen main window for all cases; its canvas is the window's 400 x 250 plot.
@@ -67,6 +69,7 @@ void Load(Series series, std::int64_t n) {
         return;
     }
     frmTrazeline& w = Window();
+    w.samples.store.Recreate(0); // frees the previous data set before the next is made
     w.samples.store.Recreate(double(n));
     w.samples.AnalogCount = 0;
     w.samples.BinCount = 0;
@@ -95,9 +98,7 @@ void Load(Series series, std::int64_t n) {
     loadedSamples = n;
 }
 
-/// The plain redraw: labels, clear, grid, then one canvas line per trace piece.
-void ReferenceRedraw(frmTrazeline& w) {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+void Labels(frmTrazeline& w) {
     for (int i = 1; i <= 9; ++i) {
         w.ui.lblAtick[i - 1]->setText(QString::fromStdString(
             TickText(w.limits.AMin + i * ((w.limits.AMax - w.limits.AMin) / 10))));
@@ -106,6 +107,24 @@ void ReferenceRedraw(frmTrazeline& w) {
         w.ui.lblTTick[i - 1]->setText(QString::fromStdString(
             TickText(w.limits.TMin + 2 * (i * ((w.limits.TMax - w.limits.TMin) / 10)))));
     }
+}
+
+/// The redraw before the summary: the same batch, handed every stored sample.
+void WalkedRedraw(frmTrazeline& w) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Labels(w);
+    PlotCanvas& c = *w.ui.PicData;
+    c.Cls();
+    w.DrawGrid();
+    DrawAnalogTrace(c, w.limits, w.samples, TraceWalk::Every);
+    DrawBinaryTraces(c, w.samples, TraceWalk::Every);
+    QApplication::restoreOverrideCursor();
+}
+
+/// The plain redraw: labels, clear, grid, then one canvas line per trace piece.
+void EveryPieceRedraw(frmTrazeline& w) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    Labels(w);
     PlotCanvas& c = *w.ui.PicData;
     c.Cls();
     w.DrawGrid();
@@ -152,19 +171,57 @@ void ReferenceRedraw(frmTrazeline& w) {
     QApplication::restoreOverrideCursor();
 }
 
-void RunCase(benchmark::State& state, const Case& c, bool reduced) {
-    Load(c.series, c.samples);
+std::string CaseName(Series s, std::int64_t n, int pen, Way way) {
+    return std::string(Name(s)) + "_1e" + std::to_string(int(std::lround(std::log10(n)))) + "_pen" +
+           std::to_string(pen) + "/" + Name(way);
+}
+
+void RunCase(benchmark::State& state, Series series, std::int64_t n, int pen, Way way) {
+    Load(series, n);
     frmTrazeline& w = Window();
-    w.ui.PicData->setDrawWidth(c.pen);
+    w.ui.PicData->setDrawWidth(pen);
     for (auto _ : state) {
-        if (reduced) {
+        switch (way) {
+        case Way::Summarised:
             w.redraw();
-        } else {
-            ReferenceRedraw(w);
+            break;
+        case Way::Walked:
+            WalkedRedraw(w);
+            break;
+        case Way::EveryPiece:
+            EveryPieceRedraw(w);
+            break;
         }
         benchmark::DoNotOptimize(w.ui.PicData->image().constBits());
     }
-    state.counters["samples"] = double(c.samples);
+    state.counters["samples"] = double(n);
+}
+
+/// Resident memory of this process in bytes.
+double ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGE_SIZE));
+}
+
+/// Bytes per stored sample: the growth of the resident memory while a fresh store of 10^7 cells
+/// fills with one series (values, times and summary; the other series' cells stay untouched).
+double BytesPerSample(Series series) {
+    constexpr std::int64_t N = 10000000;
+    const double before = ResidentBytes();
+    auto store = std::make_unique<SampleStore>();
+    store->Recreate(double(N));
+    for (std::int64_t i = 0; i < N; ++i) {
+        if (series == Series::Analog) {
+            store->SetAnalogVal(i, double(i % 977));
+            store->SetAnalogTime(i, double(i) / 100);
+        } else {
+            store->SetBinBits(i, "0101010101\r");
+            store->SetBinTime(i, double(i) / 100);
+        }
+    }
+    return (ResidentBytes() - before) / double(N);
 }
 
 /// Console output as usual, and the time per iteration of every case kept for the summary.
@@ -173,31 +230,61 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.run_name.function_name] =
-                    run.real_accumulated_time / double(run.iterations);
+                // The fastest repetition: other work on the machine only ever adds time.
+                const double seconds = run.real_accumulated_time / double(run.iterations);
+                const auto [at, added] = seconds_.emplace(run.run_name.function_name, seconds);
+                if (!added) {
+                    at->second = std::min(at->second, seconds);
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    /// Prints one line per case with both times and the speed-up; returns whether all goals met.
+    double ms(Series s, std::int64_t n, int pen, Way way) const {
+        const auto found = seconds_.find(CaseName(s, n, pen, way));
+        return found == seconds_.end() ? NAN : found->second * 1e3;
+    }
+
+    /// One line per case: the three times, each redraw's cost against its own at 10^3, and the
+    /// speed-ups; returns whether the summarised redraw met its cost goals.
     bool PrintSummary() const {
         bool allMet = true;
-        std::printf("\n%-20s %12s %12s %9s %8s\n", "case", "reduced ms", "reference ms", "speed-up",
-                    "goal");
-        for (const Case& c : Cases()) {
-            const auto reduced = seconds_.find(c.name + "/reduced");
-            const auto reference = seconds_.find(c.name + "/reference");
-            if (reduced == seconds_.end() || reference == seconds_.end()) {
-                continue;
+        std::printf("\n%-20s %11s %11s %11s %9s %9s %9s %9s %s\n", "case", "summ. ms", "walked ms",
+                    "every ms", "summ./1e3", "walk/1e3", "vs walk", "vs every", "goal");
+        for (const Series s : {Series::Analog, Series::Binary}) {
+            for (const int pen : {1, 2}) {
+                const double base = ms(s, Sizes[0], pen, Way::Summarised);
+                const double walkedBase = ms(s, Sizes[0], pen, Way::Walked);
+                for (const std::int64_t n : Sizes) {
+                    const double summarised = ms(s, n, pen, Way::Summarised);
+                    if (std::isnan(summarised)) {
+                        continue;
+                    }
+                    const double walked = ms(s, n, pen, Way::Walked);
+                    const double every = ms(s, n, pen, Way::EveryPiece);
+                    const double cost = summarised / base;
+                    const double goal = CostGoal(n);
+                    const bool met = goal == 0 || cost <= goal;
+                    allMet = allMet && met;
+                    char goalText[32] = "";
+                    if (goal > 0) {
+                        std::snprintf(goalText, sizeof goalText, "<= %.0fx %s", goal,
+                                      met ? "met" : "MISSED");
+                    }
+                    std::printf("%-20s %11.3f %11.3f %11.3f %8.2fx %8.1fx %8.1fx %8.1fx %s\n",
+                                CaseName(s, n, pen, Way::Summarised)
+                                    .substr(0, CaseName(s, n, pen, Way::Summarised).find('/'))
+                                    .c_str(),
+                                summarised, walked, every, cost, walked / walkedBase,
+                                walked / summarised, every / summarised, goalText);
+                }
             }
-            const double ratio = reference->second / reduced->second;
-            const bool met = ratio >= c.goal;
-            allMet = allMet && met;
-            std::printf("%-20s %12.3f %12.3f %8.2fx %7.1fx %s\n", c.name.c_str(),
-                        reduced->second * 1e3, reference->second * 1e3, ratio, c.goal,
-                        met ? "met" : "MISSED");
         }
+        std::printf("(every_piece is not run above %lld analog or %lld binary samples: seconds per "
+                    "redraw)\n",
+                    static_cast<long long>(EveryPieceLimit(Series::Analog)),
+                    static_cast<long long>(EveryPieceLimit(Series::Binary)));
         return allMet;
     }
 
@@ -213,18 +300,41 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    for (const Case& c : Cases()) {
-        for (const bool reduced : {true, false}) {
-            benchmark::RegisterBenchmark(
-                (c.name + (reduced ? "/reduced" : "/reference")).c_str(),
-                [&c, reduced](benchmark::State& state) { RunCase(state, c, reduced); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+    // Measured first, while the process holds no other store.
+    const double analogBytes = BytesPerSample(Series::Analog);
+    const double binaryBytes = BytesPerSample(Series::Binary);
+    const double maxSamples = double(SampleStore::MaxCells() - 1);
+    for (const Series s : {Series::Analog, Series::Binary}) {
+        for (const std::int64_t n : Sizes) {
+            if (double(n) > maxSamples) {
+                std::printf("%s at %lld samples skipped: this machine's store holds at most %.0f\n",
+                            Name(s), static_cast<long long>(n), maxSamples);
+                continue;
+            }
+            for (const int pen : {1, 2}) {
+                for (const Way way : {Way::Summarised, Way::Walked, Way::EveryPiece}) {
+                    if (way == Way::EveryPiece && n > EveryPieceLimit(s)) {
+                        continue;
+                    }
+                    benchmark::RegisterBenchmark(CaseName(s, n, pen, way).c_str(),
+                                                 [s, n, pen, way](benchmark::State& state) {
+                                                     RunCase(state, s, n, pen, way);
+                                                 })
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime()
+                        ->Repetitions(way == Way::Summarised ? 5 : 1)
+                        ->ReportAggregatesOnly(false);
+                }
+            }
         }
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool allMet = reporter.PrintSummary();
+    constexpr double MemoryGoal = 17;
+    std::printf("\nstore bytes per analog sample: %.2f (goal <= %.0f: %s); per binary sample: "
+                "%.2f\n",
+                analogBytes, MemoryGoal, analogBytes <= MemoryGoal ? "met" : "MISSED", binaryBytes);
     benchmark::Shutdown();
-    return allMet ? 0 : 1;
+    return allMet && analogBytes <= MemoryGoal ? 0 : 1;
 }

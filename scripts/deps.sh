@@ -1,18 +1,29 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
-# Runs apt-get update at most once, and only when something has to be installed.
+# Sourced by scripts/run and scripts/test: the one place that lists the Debian packages, and
+# installs those that are missing. Runs apt-get update at most once, and only when needed.
 
-TRAZELINE_PACKAGES=(
+# Enough to build and run the program and the simulator.
+TRAZELINE_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  libgl-dev libgtest-dev googletest libbenchmark-dev
-  clang-format xvfb xauth fonts-dejavu-core fonts-liberation
+  libgl-dev fonts-dejavu-core
+)
+# Everything: the tests, benchmarks, formatting check and the .deb package check as well.
+TRAZELINE_PACKAGES=(
+  "${TRAZELINE_RUN_PACKAGES[@]}"
+  libgtest-dev googletest libbenchmark-dev
+  clang-format xvfb xauth fonts-liberation dpkg-dev desktop-file-utils
   clang libclang-rt-dev
 )
 
+# trazeline_install_deps [PACKAGE...]: the packages given, or all of TRAZELINE_PACKAGES.
 trazeline_install_deps() {
+  local wanted=("$@")
+  if [ ${#wanted[@]} -eq 0 ]; then
+    wanted=("${TRAZELINE_PACKAGES[@]}")
+  fi
   local missing=()
   local pkg
-  for pkg in "${TRAZELINE_PACKAGES[@]}"; do
+  for pkg in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
@@ -20,11 +31,15 @@ trazeline_install_deps() {
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
-  echo "Installing missing packages: ${missing[*]}"
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "trazeline: missing packages; as root run: apt-get install ${missing[*]}" >&2
+      return 1
+    fi
     sudo=(sudo)
   fi
+  echo "Installing missing packages: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }

@@ -201,7 +201,7 @@ const QImage& PlotCanvas::image() const {
 
 void PlotCanvas::ensureImage() const {
     const QSize inside = innerSize();
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = pixelRatioOverride_ > 0 ? pixelRatioOverride_ : devicePixelRatioF();
     const QSize device(qRound(inside.width() * dpr), qRound(inside.height() * dpr));
     if (image_.size() == device && image_.devicePixelRatio() == dpr) return;
     if (device.isEmpty()) {

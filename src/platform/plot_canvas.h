@@ -85,6 +85,9 @@ public:
 
     /// The retained image (device pixels; devicePixelRatio set), sized to the current inside.
     const QImage& image() const;
+    /// Keeps the image at this device pixel ratio instead of the screen's, for tests of drawing
+    /// on fractional and high-DPI screens; 0 follows the screen again.
+    void setPixelRatioOverride(qreal ratio) { pixelRatioOverride_ = ratio; }
     /// Records every line drawn since the last Cls, for tests; off by default.
     void setRecording(bool on) { recording_ = on; }
     const std::vector<DrawnSegment>& segments() const { return segments_; }
@@ -121,6 +124,7 @@ private:
     int drawWidth_ = 1;
     mutable QImage image_;
     bool recording_ = false;
+    qreal pixelRatioOverride_ = 0;
     std::vector<DrawnSegment> segments_;
 };
 

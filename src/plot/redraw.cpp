@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace trazeline {
 
@@ -39,29 +43,83 @@ struct TimeWindow {
     explicit TimeWindow(const PlotCanvas& c)
         : left(c.ScaleLeft()), right(c.ScaleLeft() + c.ScaleWidth()) {}
     bool inside(double t) const { return left < t && t < right; }
+    /// The samples inside, for times that never decrease: [first, last) of the n first times.
+    std::pair<std::size_t, std::size_t> span(const std::vector<double>& times,
+                                             std::size_t n) const {
+        const auto begin = times.begin();
+        const auto end = begin + std::ptrdiff_t(n);
+        const auto first = std::partition_point(begin, end, [this](double t) { return t <= left; });
+        const auto last = std::partition_point(begin, end, [this](double t) { return t < right; });
+        return {std::size_t(first - begin), std::size_t(std::max(first, last) - begin)};
+    }
     double left, right;
 };
 
-/// Analog trace: a piece is drawn when its right-hand sample lies strictly inside the window, from
-/// the previous sample (the first sample's piece starts at itself).
-void DrawAnalogTrace(PlotCanvas& c, const PlotLimits& limits, const PlotSamples& samples) {
-    const auto& values = samples.store.AnalogVal();
-    const auto& times = samples.store.AnalogTime();
-    const auto n = std::min<std::int64_t>(samples.AnalogCount,
-                                          std::int64_t(std::min(values.size(), times.size())));
-    const TimeWindow window(c);
-    TraceBatch batch(c, std::nullopt);
+/// The samples of a series that a redraw reads: its count, ending at the store's last cell.
+std::size_t Walked(std::int64_t count, std::size_t values, std::size_t times) {
+    return std::size_t(std::clamp<std::int64_t>(count, 0, std::int64_t(std::min(values, times))));
+}
+
+/// The end of the run of samples from `from` on whose x lies in `column`: the first index in
+/// [from + 1, to) in a later column, or `to`. Columns never decrease along ordered times, so it
+/// probes where the run would end if it were `guess` samples long (the previous run's length:
+/// samples usually arrive evenly), gallops from there towards the end and then halves; a few
+/// reads of the store per column, wherever they lie in it.
+template <typename XOf>
+std::size_t ColumnEnd(TraceBatch& batch, std::size_t from, std::size_t to, int column,
+                      std::size_t guess, const XOf& xOf) {
+    const auto inColumnAt = [&](std::size_t i) { return batch.columnOf(xOf(i)) <= column; };
+    std::size_t inColumn = from; // a sample known to lie in the column
+    std::size_t beyond = std::min(to, from + std::max<std::size_t>(guess, 1));
+    if (beyond < to && inColumnAt(beyond)) {
+        inColumn = beyond;
+        beyond = to;
+        for (std::size_t step = 1; inColumn + step < to; step *= 2) {
+            if (!inColumnAt(inColumn + step)) {
+                beyond = inColumn + step;
+                break;
+            }
+            inColumn += step;
+        }
+    } else {
+        for (std::size_t step = 1; beyond - from > step; step *= 2) {
+            if (inColumnAt(beyond - step)) {
+                inColumn = beyond - step;
+                break;
+            }
+            beyond -= step;
+        }
+    }
+    while (beyond - inColumn > 1) {
+        const std::size_t middle = inColumn + (beyond - inColumn) / 2;
+        (inColumnAt(middle) ? inColumn : beyond) = middle;
+    }
+    return beyond;
+}
+
+/// The analog points as the redraw draws them.
+struct AnalogPoints {
+    AnalogPoints(const PlotLimits& limits, const SampleStore& store)
+        : values(store.AnalogVal()), times(store.AnalogTime()), sum(limits.AMax + limits.AMin) {}
+    float x(std::size_t i) const { return ToSingle(times[i]); }
+    float y(std::size_t i) const { return ToSingle(sum - values[i]); }
+    const std::vector<double>& values;
+    const std::vector<double>& times;
+    double sum; ///< a value v is drawn at y = sum - v
+};
+
+void WalkEveryAnalogSample(TraceBatch& batch, const AnalogPoints& points, std::size_t n,
+                           const TimeWindow& window) {
     float prevX = 0, prevY = 0;
     bool joined = false; // the previous sample ended a drawn piece, so the pen is there
-    for (std::int64_t i = 0; i < n; ++i) {
-        const double t = times[std::size_t(i)];
-        const float x = ToSingle(t);
-        const float y = ToSingle(limits.AMax + limits.AMin - values[std::size_t(i)]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = points.x(i);
+        const float y = points.y(i);
         if (i == 0) {
             prevX = x;
             prevY = y;
         }
-        if (window.inside(t)) {
+        if (window.inside(points.times[i])) {
             batch.countSample();
             if (!joined) {
                 batch.start(0, prevX, prevY);
@@ -74,46 +132,177 @@ void DrawAnalogTrace(PlotCanvas& c, const PlotLimits& limits, const PlotSamples&
         prevX = x;
         prevY = y;
     }
-    batch.draw();
 }
 
-/// Binary traces, one lane per bit: a sample strictly inside the window draws, for every bit, a
-/// line from the previous sample's level at the previous sample's time to its own level.
-void DrawBinaryTraces(PlotCanvas& c, const PlotSamples& samples) {
-    const auto& texts = samples.store.BinBits();
-    const auto& times = samples.store.BinTime();
-    const auto n = std::min<std::int64_t>(samples.BinCount,
-                                          std::int64_t(std::min(texts.size(), times.size())));
-    const TimeWindow window(c);
-    const float top = c.ScaleTop();
-    const float band = c.ScaleHeight() / 10.0f;
-    const float half = c.ScaleHeight() / 20.0f;
-    const auto laneY = [&](std::size_t k, double level) {
-        return ToSingle(double(top + float(k) * band) - level * double(half));
-    };
-    TraceBatch batch(c, BinaryBlue);
-    static const std::string NoText;
-    const std::string* prevText = &NoText;
-    std::optional<double> prevTime;
-    for (std::int64_t j = 0; j < n; ++j) {
-        const std::string& bits = texts[std::size_t(j)];
-        const double t = times[std::size_t(j)];
-        if (window.inside(t) && bits.size() > 1) {
-            batch.countSample();
-            const float x = ToSingle(t);
-            const float fromX = ToSingle(prevTime.value_or(t));
-            for (std::size_t k = 1; k < bits.size(); ++k) {
-                const double cur = double(BitLevel(bits, k));
-                const double prev = prevText->empty() ? cur : double(BitLevel(*prevText, k));
-                batch.add(k - 1, fromX, laneY(k, prev), x, laneY(k, cur));
+/// Ordered times: the samples inside form one stretch, entered from the sample before it.
+void WalkSummarisedAnalogSamples(TraceBatch& batch, const SampleStore& store,
+                                 const AnalogPoints& points, std::size_t n,
+                                 const TimeWindow& window) {
+    const auto [first, last] = window.span(points.times, n);
+    if (first == last) {
+        return;
+    }
+    batch.countSamples(std::int64_t(last - first));
+    const std::size_t entry = first > 0 ? first - 1 : first;
+    batch.start(0, points.x(entry), points.y(entry));
+    if (!batch.reducing()) {
+        for (std::size_t i = first; i < last; ++i) {
+            batch.extend(0, points.x(i), points.y(i));
+        }
+        return;
+    }
+    const auto xOf = [&points](std::size_t i) { return points.x(i); };
+    std::size_t guess = 1;
+    for (std::size_t i = first; i < last;) {
+        const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(points.x(i)), guess, xOf);
+        guess = end - i;
+        batch.extend(0, points.x(i), points.y(i));
+        if (end - i > std::size_t(TraceBatch::RunKept)) {
+            const ValueRange range = store.AnalogRange(i, end);
+            if (!range.hasNaN()) {
+                // The highest value is the lowest y.
+                batch.extendRun(0, std::int64_t(end - i - 1), ToSingle(points.sum - range.high),
+                                ToSingle(points.sum - range.low), points.x(end - 1),
+                                points.y(end - 1));
+                i = end;
+                continue;
             }
         }
-        prevText = &bits;
-        prevTime = t;
+        for (++i; i < end; ++i) {
+            batch.extend(0, points.x(i), points.y(i));
+        }
+    }
+}
+
+/// The binary lanes' geometry: bit k at a level lies at laneY(k, level).
+struct BinaryLanes {
+    explicit BinaryLanes(const PlotCanvas& c)
+        : top(c.ScaleTop()), band(c.ScaleHeight() / 10.0f), half(c.ScaleHeight() / 20.0f) {}
+    float laneY(std::size_t k, double level) const {
+        return ToSingle(double(top + float(k) * band) - level * double(half));
+    }
+    float top, band, half;
+};
+
+/// The binary walk's memory of the sample before the next one.
+struct BinaryWalk {
+    const std::string* prevText;
+    std::optional<double> prevTime;
+};
+
+/// Binary samples [from, to), every one; `counted`: the batch has counted them already.
+void WalkBinarySamples(TraceBatch& batch, const BinaryLanes& lanes, const TimeWindow& window,
+                       const SampleStore& store, std::size_t from, std::size_t to, BinaryWalk& walk,
+                       bool counted = false) {
+    static const std::string NoText;
+    for (std::size_t j = from; j < to; ++j) {
+        const std::string& bits = store.BinBits()[j];
+        const double t = store.BinTime()[j];
+        if (window.inside(t) && bits.size() > 1) {
+            if (!counted) {
+                batch.countSample();
+            }
+            const float x = ToSingle(t);
+            const float fromX = ToSingle(walk.prevTime.value_or(t));
+            const std::string& prevText = walk.prevText ? *walk.prevText : NoText;
+            for (std::size_t k = 1; k < bits.size(); ++k) {
+                const double cur = double(BitLevel(bits, k));
+                const double prev = prevText.empty() ? cur : double(BitLevel(prevText, k));
+                batch.add(k - 1, fromX, lanes.laneY(k, prev), x, lanes.laneY(k, cur));
+            }
+        }
+        walk.prevText = &bits;
+        walk.prevTime = t;
+    }
+}
+
+/// Ordered times: the samples inside form one stretch; a crowded column of texts that are all
+/// plain bits of one length is drawn from its bits' levels.
+void WalkSummarisedBinarySamples(TraceBatch& batch, const BinaryLanes& lanes,
+                                 const TimeWindow& window, const SampleStore& store,
+                                 std::size_t n) {
+    const auto& texts = store.BinBits();
+    const auto& times = store.BinTime();
+    const auto [first, last] = window.span(times, n);
+    if (first == last) {
+        return;
+    }
+    BinaryWalk walk{nullptr, std::nullopt};
+    if (first > 0) {
+        walk = {&texts[first - 1], times[first - 1]};
+    }
+    if (!store.BinLevels(first, last).regular()) {
+        WalkBinarySamples(batch, lanes, window, store, first, last, walk);
+        return;
+    }
+    // Every text inside has bits, so every sample inside is drawn.
+    batch.countSamples(std::int64_t(last - first));
+    if (!batch.reducing()) {
+        WalkBinarySamples(batch, lanes, window, store, first, last, walk, true);
+        return;
+    }
+    const auto xOf = [&times](std::size_t i) { return ToSingle(times[i]); };
+    std::size_t guess = 1;
+    for (std::size_t i = first; i < last;) {
+        const std::size_t end = ColumnEnd(batch, i, last, batch.columnOf(xOf(i)), guess, xOf);
+        guess = end - i;
+        WalkBinarySamples(batch, lanes, window, store, i, i + 1, walk, true);
+        if (end - i <= std::size_t(TraceBatch::RunKept)) {
+            WalkBinarySamples(batch, lanes, window, store, i + 1, end, walk, true);
+            i = end;
+            continue;
+        }
+        const BitLevels levels = store.BinLevels(i, end);
+        const std::string& lastText = texts[end - 1];
+        for (std::size_t k = 1; k < levels.length; ++k) {
+            const auto bit = std::uint16_t(1u << (k - 1));
+            float low = std::numeric_limits<float>::infinity();
+            float high = -low;
+            for (const int level : {0, 1}) {
+                if ((level == 0 ? levels.zeros : levels.ones) & bit) {
+                    low = std::min(low, lanes.laneY(k, level));
+                    high = std::max(high, lanes.laneY(k, level));
+                }
+            }
+            batch.extendRun(k - 1, std::int64_t(end - i - 1), low, high, xOf(end - 1),
+                            lanes.laneY(k, BitLevel(lastText, k)));
+        }
+        walk = {&lastText, times[end - 1]};
+        i = end;
+    }
+}
+} // namespace
+
+void DrawAnalogTrace(PlotCanvas& c, const PlotLimits& limits, const PlotSamples& samples,
+                     TraceWalk walk) {
+    const SampleStore& store = samples.store;
+    const std::size_t n =
+        Walked(samples.AnalogCount, store.AnalogVal().size(), store.AnalogTime().size());
+    const TimeWindow window(c);
+    const AnalogPoints points(limits, store);
+    TraceBatch batch(c, std::nullopt);
+    if (walk == TraceWalk::Summarised && store.AnalogTimesOrdered(n)) {
+        WalkSummarisedAnalogSamples(batch, store, points, n, window);
+    } else {
+        WalkEveryAnalogSample(batch, points, n, window);
     }
     batch.draw();
 }
-} // namespace
+
+void DrawBinaryTraces(PlotCanvas& c, const PlotSamples& samples, TraceWalk walk) {
+    const SampleStore& store = samples.store;
+    const std::size_t n = Walked(samples.BinCount, store.BinBits().size(), store.BinTime().size());
+    const TimeWindow window(c);
+    const BinaryLanes lanes(c);
+    TraceBatch batch(c, BinaryBlue);
+    if (walk == TraceWalk::Summarised && store.BinTimesOrdered(n)) {
+        WalkSummarisedBinarySamples(batch, lanes, window, store, n);
+    } else {
+        BinaryWalk every{nullptr, std::nullopt};
+        WalkBinarySamples(batch, lanes, window, store, 0, n, every);
+    }
+    batch.draw();
+}
 
 void frmTrazeline::redraw() {
     const BusyPointer busy;
@@ -133,17 +322,16 @@ void frmTrazeline::redraw() {
     handOver.ResumeFromRedraw = true;
     RedrawStep([&] { c.Cls(); });
     RedrawStep([&] { DrawGrid(); });
-    RedrawStep([&] { DrawAnalogTrace(c, limits, samples); });
-    RedrawStep([&] { DrawBinaryTraces(c, samples); });
+    RedrawStep([&] { DrawAnalogTrace(c, limits, samples, TraceWalk::Summarised); });
+    RedrawStep([&] { DrawBinaryTraces(c, samples, TraceWalk::Summarised); });
 
     // The hand-over point is the last analog sample walked, whatever was drawn; with none it is
     // what the previous redraw left.
     const auto& values = samples.store.AnalogVal();
     const auto& times = samples.store.AnalogTime();
-    const auto walked = std::min<std::int64_t>(samples.AnalogCount,
-                                               std::int64_t(std::min(values.size(), times.size())));
+    const std::size_t walked = Walked(samples.AnalogCount, values.size(), times.size());
     if (walked > 0) {
-        const auto last = std::size_t(walked - 1);
+        const std::size_t last = walked - 1;
         handOver.PrevPointX = times[last];
         handOver.PrevPointY = limits.AMax + limits.AMin - values[last];
     }

@@ -19,7 +19,8 @@ void frmTrazeline::cmdResetPlot_Click() {
     samples.BinCount = 0;
     last.LastBits = std::string("0");
     samples.AnalogCount = 0;
-    timeBase.StartTime = seams.clock->SecondsSinceMidnight();
+    timeBase.StartTime = ReadClock();
+    timeBase.LastElapsed.reset();
     SetTimeScrollPosition(0);
     ui.txtTimeMin->setText(QStringLiteral("0"));
     txtTimeMin_LostFocus();

@@ -1,14 +1,33 @@
-// The sample store's sizing and cell writes.
+// The sample store's sizing, cell writes and block summaries.
 #include "plot/sample_store.h"
 
 #include "text/failure.h"
 #include "text/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <unistd.h>
 
 namespace trazeline {
+
+BitLevels BitLevels::of(const std::string& text) {
+    BitLevels levels;
+    if (text.size() < 2 || text.size() - 1 > TrackedBits) {
+        return levels;
+    }
+    for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+        if (text[k] == '0') {
+            levels.zeros |= std::uint16_t(1u << k);
+        } else if (text[k] == '1') {
+            levels.ones |= std::uint16_t(1u << k);
+        } else {
+            return {};
+        }
+    }
+    levels.length = std::uint8_t(text.size());
+    return levels;
+}
 
 std::size_t SampleStore::MaxCells() {
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -39,10 +58,22 @@ void SampleStore::Recreate(double maxSamples) {
     } catch (const std::length_error&) {
         throw Failure("not enough memory for the number of data points", {"txtMaxSamples"});
     }
+    decltype(analogSummary_) analogSummary;
+    decltype(binSummary_) binSummary;
+    try {
+        analogSummary.reset(cells);
+        binSummary.reset(cells);
+    } catch (const std::bad_alloc&) {
+        throw Failure("not enough memory for the number of data points", {"txtMaxSamples"});
+    }
     analogVal_.swap(analogVal);
     analogTime_.swap(analogTime);
     binBits_.swap(binBits);
     binTime_.swap(binTime);
+    analogSummary_ = std::move(analogSummary);
+    binSummary_ = std::move(binSummary);
+    analogOrderedUpTo_ = 0;
+    binOrderedUpTo_ = 0;
     cells_ = cells;
 }
 
@@ -53,11 +84,53 @@ template <typename T> void SampleStore::Set(std::vector<T>& series, std::int64_t
     const auto i = std::size_t(index);
     if (i < series.size()) {
         series[i] = std::move(value);
+        // Cells are never rewritten by the program; should one be, the summaries start afresh.
+        RebuildSummaries();
     } else {
         // Cells are written in index order; a skipped cell stays empty.
         series.resize(i);
         series.push_back(std::move(value));
+        Summarise();
     }
+}
+
+void SampleStore::Summarise() {
+    const std::size_t analog = std::min(analogVal_.size(), analogTime_.size());
+    for (std::size_t i = analogSummary_.size(); i < analog; ++i) {
+        analogSummary_.append({analogVal_[i], analogVal_[i]});
+        // NaN is not ordered either: the comparison fails.
+        if (analogOrderedUpTo_ == i &&
+            (i == 0 ? analogTime_[i] == analogTime_[i] : analogTime_[i] >= analogTime_[i - 1])) {
+            analogOrderedUpTo_ = i + 1;
+        }
+    }
+    const std::size_t binary = std::min(binBits_.size(), binTime_.size());
+    for (std::size_t i = binSummary_.size(); i < binary; ++i) {
+        binSummary_.append(BitLevels::of(binBits_[i]));
+        if (binOrderedUpTo_ == i &&
+            (i == 0 ? binTime_[i] == binTime_[i] : binTime_[i] >= binTime_[i - 1])) {
+            binOrderedUpTo_ = i + 1;
+        }
+    }
+}
+
+void SampleStore::RebuildSummaries() {
+    analogSummary_.reset(cells_);
+    binSummary_.reset(cells_);
+    analogOrderedUpTo_ = 0;
+    binOrderedUpTo_ = 0;
+    Summarise();
+}
+
+ValueRange SampleStore::AnalogRange(std::size_t from, std::size_t to) const {
+    return analogSummary_.query(from, to, [this](std::size_t i) {
+        return ValueRange{analogVal_[i], analogVal_[i]};
+    });
+}
+
+BitLevels SampleStore::BinLevels(std::size_t from, std::size_t to) const {
+    return binSummary_.query(from, to,
+                             [this](std::size_t i) { return BitLevels::of(binBits_[i]); });
 }
 
 void SampleStore::SetAnalogVal(std::int64_t index, double value) {

@@ -4,6 +4,7 @@
 #include "platform/plot_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace trazeline {
@@ -14,12 +15,22 @@ TraceBatch::TraceBatch(PlotCanvas& canvas, std::optional<QColor> colour)
     const int width = canvas.innerSize().width();
     columns_ = static_cast<int>(std::lround(width * dpr));
     left_ = canvas.ScaleLeft();
+    top_ = canvas.ScaleTop();
+    scaleWidth_ = canvas.ScaleWidth();
+    scaleHeight_ = canvas.ScaleHeight();
+    width_ = width;
+    height_ = canvas.innerSize().height();
     columnsPerUnit_ = double(width) * dpr / double(canvas.ScaleWidth());
-    // A steep line lights the device columns whose centres lie within half the pen's width of it:
-    // for an odd pen that set changes where the line crosses a whole pixel coordinate, for an
-    // even pen where it crosses a half one, so the columns are counted from there.
-    const long pen = std::lround(canvas.DrawWidth() * dpr);
-    columnOffset_ = pen % 2 == 0 ? 0.5 : 0.0;
+    // A steep line lights the device columns whose centres lie within half the pen's width of
+    // it, the pen being DrawWidth logical pixels, so DrawWidth times the ratio device pixels (1.5
+    // on a screen at 150 %). That set changes where the line crosses c + 1/2 - pen/2 or
+    // c + 1/2 + pen/2 for a whole c: one set of crossings for a whole pen (whole pixel
+    // coordinates for an odd pen, half ones for an even pen), two interleaved ones otherwise,
+    // where a steep line lights one device column over part of a pixel and two over the rest.
+    const double pen = canvas.DrawWidth() * dpr;
+    const auto fraction = [](double v) { return v - std::floor(v); };
+    firstEdge_ = fraction(0.5 - pen / 2);
+    secondEdge_ = fraction(0.5 + pen / 2);
     limit_ = std::int64_t(SamplesPerColumn) * std::max(columns_, 1);
 }
 
@@ -30,6 +41,25 @@ void TraceBatch::switchToReducing() {
     }
     pieces_.clear();
     pieces_.shrink_to_fit();
+}
+
+void TraceBatch::extendRun(std::size_t index, std::int64_t count, float lowY, float highY,
+                           float lastX, float lastY) {
+    Lane& l = lane(index);
+    l.runSize += count;
+    if (lowY < l.low.y) {
+        l.low = Point{lastX, lowY};
+    }
+    if (highY > l.high.y) {
+        l.high = Point{lastX, highY};
+    }
+    l.end = Point{lastX, lastY};
+}
+
+QPointF TraceBatch::toPixel(float x, float y) const {
+    // PlotCanvas::toPixel's arithmetic, without asking the widget for its size each time.
+    return {(double(x) - double(left_)) * width_ / double(scaleWidth_),
+            (double(y) - double(top_)) * height_ / double(scaleHeight_)};
 }
 
 void TraceBatch::draw() {
@@ -60,7 +90,7 @@ void TraceBatch::open(Lane& l, Point start) {
 
 void TraceBatch::flushRun(Lane& l) {
     if (l.runSize <= RunKept) {
-        for (int i = 0; i < l.runSize; ++i) {
+        for (std::int64_t i = 0; i < l.runSize; ++i) {
             emit(l, l.run[std::size_t(i)]);
         }
         return;
@@ -75,7 +105,7 @@ void TraceBatch::flushRun(Lane& l) {
     const float lowEnd = std::min(l.first.y, l.end.y);
     const float highEnd = std::max(l.first.y, l.end.y);
     if (l.low.y < lowEnd || l.high.y > highEnd) {
-        out_.emplace_back(canvas_.toPixel(l.end.x, l.low.y), canvas_.toPixel(l.end.x, l.high.y));
+        out_.emplace_back(toPixel(l.end.x, l.low.y), toPixel(l.end.x, l.high.y));
     }
 }
 
@@ -87,7 +117,7 @@ void TraceBatch::close(Lane& l) {
 }
 
 void TraceBatch::emit(Lane& l, Point p) {
-    const QPointF at = canvas_.toPixel(p.x, p.y);
+    const QPointF at = toPixel(p.x, p.y);
     if (l.emitted) {
         out_.emplace_back(l.emittedAt, at);
     }

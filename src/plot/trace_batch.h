@@ -18,6 +18,26 @@
 namespace trazeline {
 
 class PlotCanvas;
+struct PlotLimits;
+struct PlotSamples;
+
+/// How the full redraw finds the trace pieces it hands to a TraceBatch.
+enum class TraceWalk {
+    /// Every stored sample in index order.
+    Every,
+    /// Where a series' times never decrease: only the samples inside the time window, and of a
+    /// pixel column crowded with samples only its first and last, its lowest and highest value
+    /// taken from the store's summary. The batch draws the same lines either way.
+    Summarised,
+};
+
+/// The redraw's analog trace: a piece is drawn when its right-hand sample lies strictly inside
+/// the time window, from the previous sample (the first sample's piece starts at itself).
+void DrawAnalogTrace(PlotCanvas& canvas, const PlotLimits& limits, const PlotSamples& samples,
+                     TraceWalk walk);
+/// The redraw's binary traces, one lane per bit: a sample strictly inside the window draws, for
+/// every bit, a line from the previous sample's level at the previous sample's time to its own.
+void DrawBinaryTraces(PlotCanvas& canvas, const PlotSamples& samples, TraceWalk walk);
 
 /// Collects the trace pieces that a full redraw draws for one series in one colour (the analog
 /// trace, or all binary lanes) and draws them at the end.
@@ -26,12 +46,12 @@ class PlotCanvas;
 /// every piece is drawn as it stands, in order, through PlotCanvas::Line (and so recorded like any
 /// line). Past that, the lanes are drawn reduced, in one PlotCanvas::drawPixelSegments call.
 /// Pieces that join end to start form a polyline; its points are cut into runs that fall in one
-/// device pixel column (counted from where a steep line of the current pen starts to light the
-/// next column). A run of up to RunKept points is drawn as it stands. A longer run, which the full
-/// polyline fills with nearly vertical zigzags, is drawn level from its first point to below its
-/// last one and upright to it, plus an upright bar from its lowest to its highest point (the M4
-/// idea: first, lowest, highest, last). Pieces from one column to the next are kept exactly. At
-/// pen width 1 the reduced drawing lights the same pixels as the full one up to a handful per
+/// column (columnOf: a stretch where a steep line of the current pen lights the same device pixel
+/// columns, at any device pixel ratio). A run of up to RunKept points is drawn as it stands. A
+/// longer run, which the full polyline fills with nearly vertical zigzags, is drawn level from its
+/// first point to below its last one and upright to it, plus an upright bar from its lowest to its
+/// highest point (the M4 idea: first, lowest, highest, last). Pieces from one column to the next
+/// are kept exactly. The reduced drawing lights the same pixels as the full one up to a handful per
 /// canvas, at a cost of a few lines per column and lane. A piece with a NaN end is not drawn, as
 /// the canvas would not draw it.
 ///
@@ -49,6 +69,8 @@ public:
 
     /// Counts one sample whose pieces are drawn; call it before adding them.
     void countSample();
+    /// Counts `n` samples at once (as many countSample calls).
+    void countSamples(std::int64_t n);
     /// Moves the pen of lane `lane` to (x, y) without drawing; a point where the lane's last piece
     /// ended changes nothing.
     void start(std::size_t lane, float x, float y);
@@ -59,8 +81,21 @@ public:
         start(lane, x1, y1);
         extend(lane, x2, y2);
     }
+    /// While reducing: `count` more pieces of lane `lane` whose points all lie in the device
+    /// column the lane's pen is in, as many extend calls would add them, given only their
+    /// lowest and highest y and the last point. The lane's run must then hold more than RunKept
+    /// points (the caller extends the column's first point on its own, then the rest here).
+    void extendRun(std::size_t lane, std::int64_t count, float lowY, float highY, float lastX,
+                   float lastY);
     /// Draws everything collected. Call once.
     void draw();
+
+    /// The column of a point at x as the reduction counts them: a stretch of device x over which
+    /// a steep line lights the same device pixel columns (half a device pixel wide or less when
+    /// the pen is not a whole number of device pixels); -1 left of the canvas, one number for
+    /// all of the right of it. Never decreases as x grows on a canvas whose time axis is not
+    /// mirrored.
+    int columnOf(float x);
 
     /// Whether the batch has switched to the reduced drawing.
     bool reducing() const { return reducing_; }
@@ -80,7 +115,7 @@ private:
         bool open = false; ///< a polyline is being collected; `end` is its last point
         Point end;
         int column = 0;
-        int runSize = 0;                ///< points in the run
+        std::int64_t runSize = 0;       ///< points in the run
         std::array<Point, RunKept> run; ///< its first RunKept points
         Point first, low, high;         ///< first, lowest and highest point of the run
         bool emitted = false;           ///< a point of this polyline has been emitted
@@ -94,18 +129,21 @@ private:
         return lanes_[index];
     }
     void switchToReducing();
-    int columnOf(float x);
     void open(Lane& lane, Point start);
     void push(Lane& lane, Point p);
     void flushRun(Lane& lane);
     void close(Lane& lane);
     void emit(Lane& lane, Point p);
+    QPointF toPixel(float x, float y) const;
 
     PlotCanvas& canvas_;
     std::optional<QColor> colour_;
-    double left_ = 0;           ///< ScaleLeft
+    double left_ = 0;                                  ///< ScaleLeft
+    float top_ = 0, scaleWidth_ = 1, scaleHeight_ = 1; ///< ScaleTop, ScaleWidth, ScaleHeight
+    int width_ = 0, height_ = 0;                       ///< the canvas's inside, logical pixels
     double columnsPerUnit_ = 0; ///< device columns per unit of x (negative for a mirrored axis)
-    double columnOffset_ = 0;   ///< where the counted columns start, in device pixels
+    double firstEdge_ = 0;      ///< a column starts at every whole device x plus this
+    double secondEdge_ = 0;     ///< and at every whole device x plus this
     int columns_ = 0;           ///< device columns of the canvas
     std::int64_t limit_ = 0;    ///< samples drawn piece by piece at most
     std::int64_t samples_ = 0;
@@ -122,6 +160,13 @@ private:
 
 inline void TraceBatch::countSample() {
     if (++samples_ > limit_ && !reducing_) {
+        switchToReducing();
+    }
+}
+
+inline void TraceBatch::countSamples(std::int64_t n) {
+    samples_ += n;
+    if (samples_ > limit_ && !reducing_) {
         switchToReducing();
     }
 }
@@ -173,14 +218,15 @@ inline int TraceBatch::columnOf(float x) {
     if (x == cachedX_) {
         return cachedColumn_;
     }
-    const double p = (double(x) - left_) * columnsPerUnit_ + columnOffset_;
+    const double p = (double(x) - left_) * columnsPerUnit_;
     int column;
     if (!(p >= 0)) {
         column = -1;
     } else if (p >= columns_) {
-        column = columns_;
+        column = 2 * columns_ + 2;
     } else {
-        column = static_cast<int>(p);
+        column = static_cast<int>(std::floor(p - firstEdge_)) +
+                 static_cast<int>(std::floor(p - secondEdge_)) + 2;
     }
     cachedX_ = x;
     cachedColumn_ = column;

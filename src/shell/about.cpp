@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <algorithm>
+#include <cmath>
 
 namespace trazeline {
 
@@ -36,15 +38,43 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QString& resource, 
 }
 
 // An etched separator: a grey line with a white line below it.
-void MakeEtchedLine(QWidget* parent, const char* grey, const char* white, int top, int width) {
+void MakeEtchedLine(QWidget* parent, const char* grey, const char* white, int top, int width,
+                    int margin) {
     auto* dark = new QFrame(parent);
     dark->setObjectName(QString::fromLatin1(grey));
-    dark->setGeometry(8, top, width - 16, 1);
+    dark->setGeometry(margin, top, width - 2 * margin, 1);
     dark->setStyleSheet(QStringLiteral("background-color: rgb(128, 128, 128);"));
     auto* light = new QFrame(parent);
     light->setObjectName(QString::fromLatin1(white));
-    light->setGeometry(8, top + 1, width - 16, 2);
+    light->setGeometry(margin, top + 1, width - 2 * margin, 2);
     light->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 255);"));
+}
+
+// Grows every text that needs more room than its design place (larger fonts, other faces, a
+// higher resolution) and moves what lies below it down by as much; returns the added height.
+// Children are visited in the order they were made, top to bottom.
+int FitTexts(QWidget* window) {
+    int added = 0;
+    for (QObject* child : window->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget) {
+            continue;
+        }
+        widget->move(widget->x(), widget->y() + added);
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && !label->text().isEmpty()) {
+            const QMargins frame = label->contentsMargins();
+            const int width = label->width() - frame.left() - frame.right();
+            const int needed =
+                (label->wordWrap() ? label->heightForWidth(width) : label->sizeHint().height()) +
+                frame.top() + frame.bottom();
+            if (needed > label->height()) {
+                added += needed - label->height();
+                label->resize(label->width(), needed);
+            }
+        }
+    }
+    return added;
 }
 
 } // namespace
@@ -59,42 +89,51 @@ frmAbout::frmAbout(QWidget* mainWindow)
     QFont base(QStringLiteral("Arial"), 8);
     base.setStyleHint(QFont::SansSerif);
     setFont(base);
-    const int width = 369;  // 5535 twips
-    const int height = 293; // 4395 twips
-    setFixedSize(width, height);
+    // Design sizes in pixels at 96 dpi, scaled to the screen's resolution.
+    const double scale = logicalDpiY() / 96.0;
+    const auto S = [scale](int pixels) { return int(std::lround(pixels * scale)); };
+    const auto R = [&S](int x, int y, int w, int h) { return QRect(S(x), S(y), S(w), S(h)); };
+    const int width = S(369);  // 5535 twips
+    const int height = S(293); // 4395 twips
 
-    MakePicture(this, "Picture1", QStringLiteral(":/images/banner.svg"), QRect(32, 6, 304, 43));
-    lblTitle = MakeLabel(this, "lblTitle", QStringLiteral("Title"), QRect(12, 54, 345, 20), true,
+    MakePicture(this, "Picture1", QStringLiteral(":/images/banner.svg"), R(32, 6, 304, 43));
+    lblTitle = MakeLabel(this, "lblTitle", QStringLiteral("Title"), R(12, 54, 345, 20), true,
                          Qt::AlignCenter);
-    lblVersion = MakeLabel(this, "lblVersion", QStringLiteral("Version"), QRect(12, 74, 345, 18),
-                           true, Qt::AlignCenter);
+    lblVersion = MakeLabel(this, "lblVersion", QStringLiteral("Version"), R(12, 74, 345, 18), true,
+                           Qt::AlignCenter);
     lblDescription = MakeLabel(
         this, "lblDescription",
         QStringLiteral("Trazeline is free software for plotting analog, digital and other data "
                        "sent by a Tarnik microcontroller over a serial line. You may copy and "
                        "pass it on unchanged and free of charge."),
-        QRect(12, 94, 345, 46), false, Qt::AlignLeft | Qt::AlignTop);
-    MakeLabel(this, "Label1", QStringLiteral("trazeline.example.org"), QRect(12, 142, 345, 18),
-              true, Qt::AlignCenter);
-    MakeEtchedLine(this, "Line1_1", "Line1_0", 164, width);
-    MakePicture(this, "Picture2", QStringLiteral(":/images/small.svg"), QRect(12, 172, 45, 46));
+        R(12, 94, 345, 46), false, Qt::AlignLeft | Qt::AlignTop);
+    MakeLabel(this, "Label1", QStringLiteral("trazeline.example.org"), R(12, 142, 345, 18), true,
+              Qt::AlignCenter);
+    MakeEtchedLine(this, "Line1_1", "Line1_0", S(164), width, S(8));
+    MakePicture(this, "Picture2", QStringLiteral(":/images/small.svg"), R(12, 172, 45, 46));
     MakeLabel(this, "Label2",
               QStringLiteral("Made for the Tarnik family of microcontroller boards."),
-              QRect(66, 174, 291, 20));
-    MakeLabel(this, "Label3", QStringLiteral("tarnik.example.org"), QRect(66, 196, 291, 18), true,
+              R(66, 174, 291, 20));
+    MakeLabel(this, "Label3", QStringLiteral("tarnik.example.org"), R(66, 196, 291, 18), true,
               Qt::AlignCenter);
-    MakeEtchedLine(this, "Line1_4", "Line1_3", 224, width);
+    MakeEtchedLine(this, "Line1_4", "Line1_3", S(224), width, S(8));
+    // The button first: it stands level with the disclaimer's top however tall that grows.
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    const int okWidth = std::max(S(75), cmdOK->sizeHint().width());
+    cmdOK->setGeometry(S(357) - okWidth, S(232), okWidth,
+                       std::max(S(26), cmdOK->sizeHint().height()));
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
     MakeLabel(this, "lblDisclaimer",
               QStringLiteral("This program comes without warranty. Its makers are not liable for "
                              "any damage or loss that comes from its use."),
-              QRect(12, 230, 260, 34), false, Qt::AlignLeft | Qt::AlignTop);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(282, 232, 75, 26);
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(true);
-    MakeLabel(this, "Label4", QStringLiteral("Press F1 for help"), QRect(12, 270, 345, 18), true,
-              Qt::AlignCenter);
+              QRect(S(12), S(230), cmdOK->x() - S(8) - S(12), S(34)), false,
+              Qt::AlignLeft | Qt::AlignTop);
+    auto* pressF1 = MakeLabel(this, "Label4", QStringLiteral("Press F1 for help"),
+                              R(12, 270, 345, 18), true, Qt::AlignCenter);
+    FitTexts(this);
+    setFixedSize(width, std::max(height, pressF1->geometry().bottom() + 1 + S(5)));
 
     // OK is both the default button (Enter) and the cancel button (Esc; QDialog rejects on Esc).
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);

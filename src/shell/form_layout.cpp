@@ -175,7 +175,8 @@ const char* const TabOrder[] = {
 
 constexpr int ClientWidthTwips = 9270;
 constexpr int ClientHeightTwips = 6780;
-constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
+// A fixed background brings its own text colour, so that the text reads in any theme.
+constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);";
 
 QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     const QString caption = QString::fromUtf8(entry.caption);
@@ -235,6 +236,7 @@ void frmTrazeline::BuildControls() {
     setFont(base);
     QFont bold = base;
     bold.setBold(true);
+    bold.setPointSizeF(8.25);
     QFont small(QStringLiteral("Arial"), 6);
     small.setPointSizeF(6.75);
     small.setStyleHint(QFont::SansSerif);
@@ -364,8 +366,11 @@ void frmTrazeline::BuildControls() {
         previous = w;
     }
 
-    // The client area is fixed; the frame stays sizable but nothing moves or scales with it.
+    // The client area is fixed; the frame stays sizable but nothing moves or scales with it,
+    // and it cannot be made so small that a control is cut off.
     resize(px(ClientWidthTwips), px(ClientHeightTwips));
+    const QRect used = childrenRect();
+    setMinimumSize(size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
 }
 
 } // namespace trazeline

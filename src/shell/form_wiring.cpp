@@ -44,8 +44,10 @@ void frmTrazeline::WireEvents() {
     connect(ui.cmdTimeDown, &QPushButton::clicked, this,
             [this] { RunUserAction(ui.txtTimeMax, [this] { cmdTimeDown_Click(); }); });
 
-    // The preset list: a change of the selected position, by the user or by code.
-    connect(ui.cboASpans, &QComboBox::currentIndexChanged, this,
+    // The preset list: every pick by the user, also of the entry already shown (the plot may
+    // have left that range since). The SPAN directive selects by code and then runs the handler
+    // itself; its selections on the way are ignored anyway.
+    connect(ui.cboASpans, &QComboBox::activated, this,
             [this] { RunUserAction(ui.txtMin, [this] { cboASpans_Click(); }); });
 
     // The time scroll bar: the user's moves. Code sets the position through

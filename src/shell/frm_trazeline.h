@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/instance_slots.h"
 #include "platform/plot_canvas.h"
 #include "platform/reporter.h"
 #include "plot/plot_state.h"
@@ -104,6 +105,8 @@ struct PlotMenu {
 struct Seams {
     std::shared_ptr<Clock> clock = std::make_shared<Clock>();
     std::shared_ptr<Reporter> reporter = std::make_shared<Reporter>();
+    /// Which running instance this is; a later one opens offset from the earlier ones.
+    std::shared_ptr<InstanceSlots> instances = std::make_shared<InstanceSlots>();
 };
 
 /// The program's main window. Handlers are named control_event; operations are verb phrases.
@@ -150,7 +153,11 @@ public:
 
     // --- Time base (stream/time_base.cpp) ---
     void EnsureStartTime();
-    double ElapsedTime() const;
+    /// Seconds since the reset; never less than the time it gave before (a clock set back).
+    double ElapsedTime();
+    /// Takes a clock reading; a reading more than half a day below the one before counts the
+    /// midnight passed in between (and disarms the midnight watch).
+    float ReadClock();
     void Timer1_Timer();
     void TmrMidnight_Timer();
 

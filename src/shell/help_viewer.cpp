@@ -2,10 +2,36 @@
 #include "shell/help_viewer.h"
 #include "shell/frm_trazeline.h"
 
+#include <QAction>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace trazeline {
+
+namespace {
+const QString Manual = QStringLiteral("qrc:/help/trazeline.html");
+const QString ContentsAnchor = QStringLiteral("contents");
+
+// Whether the manual defines an anchor, looked up in its source text.
+bool HasAnchor(const QString& anchor) {
+    static const QString source = [] {
+        QFile file(QStringLiteral(":/help/trazeline.html"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return source.contains(QStringLiteral("name=\"%1\"").arg(anchor));
+}
+} // namespace
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpViewer"));
@@ -13,18 +39,123 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenExternalLinks(false);
-    browser_->setSource(QUrl(QStringLiteral("qrc:/help/trazeline.html")));
+    // The manual sets its own dark text colours, so it is shown on white paper in every theme.
+    QPalette paper = browser_->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    browser_->setPalette(paper);
+    browser_->setSource(QUrl(Manual));
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("helpToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    backAction = toolBar_->addAction(QStringLiteral("Back"), browser_, &QTextBrowser::backward);
+    backAction->setShortcut(QKeySequence::Back);
+    backAction->setEnabled(false);
+    forwardAction =
+        toolBar_->addAction(QStringLiteral("Forward"), browser_, &QTextBrowser::forward);
+    forwardAction->setShortcut(QKeySequence::Forward);
+    forwardAction->setEnabled(false);
+    contentsAction =
+        toolBar_->addAction(QStringLiteral("Contents"), this, &HelpViewer::ShowContents);
+    findAction = toolBar_->addAction(QStringLiteral("Find"));
+    findAction->setShortcut(QKeySequence::Find);
+    printAction = toolBar_->addAction(QStringLiteral("Print..."));
+    printAction->setShortcut(QKeySequence::Print);
+    for (QAction* action : {backAction, forwardAction, contentsAction, findAction, printAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+
+    findBar_ = new QWidget(this);
+    auto* findLayout = new QHBoxLayout(findBar_);
+    findLayout->setContentsMargins(4, 2, 4, 2);
+    findLayout->addWidget(new QLabel(QStringLiteral("Find:"), findBar_));
+    findField = new QLineEdit(findBar_);
+    findField->setObjectName(QStringLiteral("helpFind"));
+    findLayout->addWidget(findField);
+    findBar_->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(findBar_);
     layout->addWidget(browser_);
-    resize(720, 560);
+    resize(640, 560);
+
+    connect(browser_, &QTextBrowser::backwardAvailable, backAction, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forwardAction, &QAction::setEnabled);
+    connect(findAction, &QAction::triggered, this, [this] {
+        findBar_->show();
+        findField->setFocus(Qt::ShortcutFocusReason);
+        findField->selectAll();
+    });
+    connect(findField, &QLineEdit::returnPressed, this, &HelpViewer::FindNext);
+    connect(printAction, &QAction::triggered, this, [this] {
+        if (print) {
+            print(*browser_->document(), this);
+        }
+    });
+}
+
+void HelpViewer::PrintWithDialog(QTextDocument& document, QWidget* parent) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        document.print(&printer);
+    }
+}
+
+bool HelpViewer::FindNext() {
+    const QString text = findField->text();
+    if (text.isEmpty()) {
+        return false;
+    }
+    if (browser_->find(text)) {
+        return true;
+    }
+    // From the top again once the end is reached.
+    QTextCursor top = browser_->textCursor();
+    top.movePosition(QTextCursor::Start);
+    browser_->setTextCursor(top);
+    return browser_->find(text);
+}
+
+void HelpViewer::ShowContents() {
+    browser_->setSource(QUrl(Manual + QLatin1Char('#') + ContentsAnchor));
 }
 
 void HelpViewer::ShowTopic(int topic) {
-    browser_->scrollToAnchor(QStringLiteral("topic%1").arg(topic));
+    const QString anchor = QStringLiteral("topic%1").arg(topic);
+    const bool known = HasAnchor(anchor);
+    browser_->setSource(QUrl(Manual + QLatin1Char('#') + (known ? anchor : ContentsAnchor)));
+    if (!placed_) {
+        PlaceBeside(parentWidget());
+        placed_ = true;
+    }
     show();
     raise();
     activateWindow();
+}
+
+// The first showing puts the viewer beside its window, on the side with room for it, so that
+// both stay readable; later showings leave it where the user moved it.
+void HelpViewer::PlaceBeside(const QWidget* owner) {
+    if (!owner) {
+        return;
+    }
+    const QRect main = owner->frameGeometry();
+    const QScreen* screen = owner->screen();
+    const QRect room = screen ? screen->availableGeometry() : main.adjusted(-2000, 0, 2000, 0);
+    // Not shown yet, the viewer has no frame: take the owner's frame as the measure of its own.
+    const QSize own = size() + (main.size() - owner->geometry().size());
+    QPoint at(main.right() + 1, main.top());
+    if (at.x() + own.width() > room.right() + 1 && main.left() - own.width() >= room.left()) {
+        at.setX(main.left() - own.width());
+    }
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - own.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - own.height())));
+    move(at);
 }
 
 void frmTrazeline::ShowHelp(int topic) {

@@ -2,22 +2,49 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+class QAction;
+class QLineEdit;
 class QTextBrowser;
+class QTextDocument;
+class QToolBar;
 
 namespace trazeline {
 
-/// A window that shows the user manual; topics are anchors "topicN" in the manual.
+/// A window that shows the user manual; topics are anchors "topicN" in the manual. It has Back,
+/// Forward, Contents, Find (Ctrl+F) and Print, opens beside the window it belongs to and keeps
+/// nothing between runs.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
     explicit HelpViewer(QWidget* parent = nullptr);
-    /// Shows the manual at a topic (an unknown topic shows the contents).
+    /// Shows the manual at a topic (an unknown topic, such as 0, shows the contents).
     void ShowTopic(int topic);
     QTextBrowser* browser() const { return browser_; }
 
+    /// Prints a document; the default asks with the system's print dialog. Tests replace it.
+    std::function<void(QTextDocument&, QWidget*)> print = PrintWithDialog;
+    static void PrintWithDialog(QTextDocument& document, QWidget* parent);
+
+    QAction* backAction = nullptr;
+    QAction* forwardAction = nullptr;
+    QAction* contentsAction = nullptr;
+    QAction* findAction = nullptr;
+    QAction* printAction = nullptr;
+    QLineEdit* findField = nullptr; ///< the Find bar's text; Enter finds the next match
+
+    /// Finds the next match of the Find bar's text, wrapping round at the end; false if none.
+    bool FindNext();
+
 private:
+    void ShowContents();
+    void PlaceBeside(const QWidget* owner);
+
     QTextBrowser* browser_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace trazeline

@@ -6,14 +6,27 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace trazeline {
 
+namespace {
+/// How far each further running instance opens from the one before, right and down.
+constexpr int InstanceOffset = 30; // pixels
+} // namespace
+
 void frmTrazeline::Form_Load() {
-    // Centred on the screen when first shown.
+    // Centred on the screen when first shown; a second instance running at the same time opens
+    // offset from the first, so that neither hides the other.
     if (QScreen* s = screen()) {
         const QRect frame = frameGeometry();
-        move(s->availableGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        const QRect room = s->availableGeometry();
+        const int step = InstanceOffset * seams.instances->Take();
+        QPoint at =
+            room.center() - QPoint(frame.width() / 2, frame.height() / 2) + QPoint(step, step);
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - frame.width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - frame.height())));
+        move(at);
     }
     show();
     Picture1_Click();

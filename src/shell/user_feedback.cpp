@@ -6,9 +6,20 @@
 namespace trazeline {
 
 namespace {
-// A light red background marks a field whose text could not be applied.
+// A light red background marks a field whose text could not be applied; its tooltip says why
+// until the mark clears, then the field's own tooltip returns.
 constexpr const char* MarkedProperty = "applyFailed";
+constexpr const char* OwnToolTipProperty = "ownToolTip";
 const QColor MarkColour(255, 204, 204);
+const QColor MarkTextColour(0, 0, 0);
+
+QString Reason(const Failure& failure) {
+    QString reason = QString::fromStdString(failure.what());
+    if (!reason.isEmpty()) {
+        reason[0] = reason[0].toUpper();
+    }
+    return reason;
+}
 } // namespace
 
 void frmTrazeline::ReportFailure(const Failure& failure, QLineEdit* field) {
@@ -23,11 +34,15 @@ void frmTrazeline::ReportFailure(const Failure& failure, QLineEdit* field) {
         marked.push_back(field);
     }
     for (QLineEdit* f : marked) {
+        if (!isFieldMarked(f)) {
+            f->setProperty(OwnToolTipProperty, f->toolTip());
+        }
         f->setProperty(MarkedProperty, true);
         QPalette palette = f->palette();
         palette.setColor(QPalette::Base, MarkColour);
+        palette.setColor(QPalette::Text, MarkTextColour);
         f->setPalette(palette);
-        f->setStatusTip(QString::fromStdString(failure.what()));
+        f->setToolTip(Reason(failure));
     }
 }
 
@@ -37,7 +52,7 @@ void frmTrazeline::ClearFieldMark(QLineEdit* field) {
     }
     field->setProperty(MarkedProperty, false);
     field->setPalette(QPalette());
-    field->setStatusTip(QString());
+    field->setToolTip(field->property(OwnToolTipProperty).toString());
 }
 
 bool frmTrazeline::isFieldMarked(const QLineEdit* field) const {

@@ -67,8 +67,8 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
         receive.PrevX = t;
         receive.PrevY = y;
     }
-    ui.PicData->Line(float(receive.PrevX.value_or(0)), float(receive.PrevY.value_or(0)), float(t),
-                     float(y));
+    ui.PicData->Line(ToSingle(receive.PrevX.value_or(0)), ToSingle(receive.PrevY.value_or(0)),
+                     ToSingle(t), ToSingle(y));
     receive.PrevX = t;
     receive.PrevY = y;
     ++samples.AnalogCount;

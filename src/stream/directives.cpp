@@ -32,6 +32,12 @@ QString Text(const std::string& argument) {
     return QString::fromLatin1(argument.data(), qsizetype(argument.size()));
 }
 
+// A window title shown as sent: Qt takes "[*]" for its unsaved-changes mark and shows a literal
+// one only when written twice.
+QString LiteralTitle(const std::string& argument) {
+    return Text(argument).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 void ShowNumberOf(QLineEdit* field, const std::string& argument) {
     field->setText(QString::fromStdString(NumberText(LeadingNumber(argument))));
 }
@@ -89,14 +95,20 @@ const std::array<Directive, 22> Directives{{
     {"AMUL",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMult, a); });
-         Attempt([&] { w.limits.AMul = LeadingNumber(a); });
+         Attempt([&] {
+             w.limits.AMul = LeadingNumber(a);
+             w.ClearFieldMark(w.ui.txtMult);
+         });
      }},
     {"PLOT", [](frmTrazeline& w, const std::string& a) { w.ui.chkPlot->setChecked(On(a)); }},
     {"RSET", [](frmTrazeline& w, const std::string&) { Attempt([&] { w.cmdResetPlot_Click(); }); }},
     {"PNTS",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMaxSamples, a); });
-         Attempt([&] { w.limits.MaxSamples = LeadingNumber(a); });
+         Attempt([&] {
+             w.limits.MaxSamples = LeadingNumber(a);
+             w.ClearFieldMark(w.ui.txtMaxSamples);
+         });
      }},
     {"MAXS", [](frmTrazeline& w, const std::string&) { w.ui.optStop->setChecked(true); }},
     {"MAXR", [](frmTrazeline& w, const std::string&) { w.ui.optRestart->setChecked(true); }},
@@ -104,7 +116,7 @@ const std::array<Directive, 22> Directives{{
     {"CMMR", [](frmTrazeline& w, const std::string& a) { w.ui.chkRstMMClear->setChecked(On(a)); }},
     {"USRS", [](frmTrazeline& w, const std::string& a) { w.ui.txtUserStatus->setText(Text(a)); }},
     {"SHFT", [](frmTrazeline& w, const std::string& a) { w.ui.chkAutoShift->setChecked(On(a)); }},
-    {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(Text(a)); }},
+    {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(LiteralTitle(a)); }},
     {"CLRM", [](frmTrazeline& w, const std::string&) { w.cmdClearMsgs_Click(); }},
     {"SAVM", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveMsgs->setChecked(On(a)); }},
     {"SAVD", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveData->setChecked(On(a)); }},

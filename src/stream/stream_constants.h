@@ -22,6 +22,8 @@ constexpr long long LineTextLimit = 64 * 1024; // characters
 constexpr float MidnightWatchFrom = 86300.0f; // seconds since midnight
 /// Clock readings below this count as "just after midnight".
 constexpr float AfterMidnightWithin = 2.0f; // seconds since midnight
+/// A clock reading this far below the one before means midnight was passed in between.
+constexpr float MidnightJumpOver = 43200.0f; // seconds, half a day
 /// Added to the day offset at every midnight.
 constexpr std::int32_t SecondsPerDay = 86400;
 

@@ -26,7 +26,7 @@ double Leading(const QLineEdit* field) {
 double Strict(const QLineEdit* field) {
     const auto value = WholeNumber(field->text().toStdString());
     if (!value) {
-        throw Failure("\"" + field->text().toStdString() + "\" is not a number", {Name(field)});
+        throw Failure("Not a number", {Name(field)});
     }
     return *value;
 }
@@ -35,7 +35,7 @@ double Strict(const QLineEdit* field) {
 /// one (the fields named are those it was read from).
 float Coordinate(double value, std::vector<std::string> fields) {
     if (!(std::abs(value) <= double(FLT_MAX))) {
-        throw Failure("the number " + NumberText(value) + " is too large for the plot",
+        throw Failure("The number " + NumberText(value) + " is too large for the plot",
                       std::move(fields));
     }
     return ToSingle(value);
@@ -46,7 +46,7 @@ float Coordinate(double value, std::vector<std::string> fields) {
 float Extent(double difference, const QLineEdit* low, const QLineEdit* high) {
     const float extent = Coordinate(difference, {Name(low), Name(high)});
     if (extent == 0) {
-        throw Failure("the two limits are equal", {Name(low), Name(high)});
+        throw Failure("The upper and lower limits are equal", {Name(low), Name(high)});
     }
     return extent;
 }

@@ -6,17 +6,27 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <utility>
+#include <vector>
 
 namespace trazeline {
 
 namespace {
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
-constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0);";
-constexpr const char* WhiteStyle = "background-color: rgb(255, 255, 255);";
+// The status line's fixed backgrounds carry black text, readable in a dark theme as well.
+constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);";
+constexpr const char* WhiteStyle = "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);";
 
 void WriteTwoDecimals(QLineEdit* field, double value) {
     field->setText(QString::fromStdString(TwoDecimalText(value)));
+}
+
+// A limit the zoom writes must read back as a number: the two-decimal text of 0 is ".", which
+// the time-axis apply refuses, so a text without a digit is written "0".
+void WriteZoomLimit(QLineEdit* field, double value) {
+    const std::string text = TwoDecimalText(value);
+    const bool digit = text.find_first_of("0123456789") != std::string::npos;
+    field->setText(digit ? QString::fromStdString(text) : QStringLiteral("0"));
 }
 
 // The application's pointer shapes live on Qt's override stack, which the redraw also pushes
@@ -69,12 +79,25 @@ void frmTrazeline::PicData_MouseUp(int /*button*/, int shift, float x, float y) 
         std::swap(y, *startY);
     }
     // Both analog texts use the limits from before the zoom: the fields are read back only below.
-    WriteTwoDecimals(ui.txtMax, limits.AMin + (limits.AMax - double(*startY)));
-    WriteTwoDecimals(ui.txtMin, limits.AMin + (limits.AMax - double(y)));
-    WriteTwoDecimals(ui.txtTimeMax, x);
-    WriteTwoDecimals(ui.txtTimeMin, *startX);
-    txtMax_LostFocus();
-    txtTimeMax_LostFocus();
+    WriteZoomLimit(ui.txtMax, limits.AMin + (limits.AMax - double(*startY)));
+    WriteZoomLimit(ui.txtMin, limits.AMin + (limits.AMax - double(y)));
+    WriteZoomLimit(ui.txtTimeMax, x);
+    WriteZoomLimit(ui.txtTimeMin, *startX);
+    bool analogApplied = false;
+    try {
+        txtMax_LostFocus();
+        analogApplied = true;
+        txtTimeMax_LostFocus();
+    } catch (const Failure& failure) {
+        // Every field the zoom wrote and could not apply is marked, not only the one that failed.
+        std::vector<std::string> unapplied;
+        for (const QLineEdit* f : {ui.txtMin, ui.txtMax, ui.txtTimeMin, ui.txtTimeMax}) {
+            if (!analogApplied || f == ui.txtTimeMin || f == ui.txtTimeMax) {
+                unapplied.push_back(f->objectName().toStdString());
+            }
+        }
+        throw Failure(failure.what(), std::move(unapplied));
+    }
 }
 
 void frmTrazeline::PicData_DblClick() {

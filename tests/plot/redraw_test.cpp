@@ -425,6 +425,65 @@ std::vector<BinarySample> RandomBits(int n) {
     return samples;
 }
 
+/// Flat with single-sample spikes up and down every few hundred samples.
+std::vector<AnalogSample> Spikes(int n) {
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> gap(50, 900);
+    std::vector<AnalogSample> samples;
+    samples.reserve(std::size_t(n));
+    int next = gap(random);
+    for (int i = 0; i < n; ++i) {
+        double v = 125;
+        if (i == next) {
+            v = (i / 7) % 2 == 0 ? 245 : 3;
+            next += gap(random);
+        }
+        samples.push_back({100.0 * i / n, v});
+    }
+    return samples;
+}
+
+/// Plateaus joined by upright edges: a square wave whose period is not a whole number of columns.
+std::vector<AnalogSample> Steps(int n) {
+    std::vector<AnalogSample> samples;
+    samples.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = 100.0 * i / n;
+        samples.push_back({t, std::fmod(t, 3.7) < 1.9 ? 60.0 : 190.0});
+    }
+    return samples;
+}
+
+/// A fast sine that swings far beyond the value range, so the trace leaves and re-enters the
+/// canvas through its top and bottom edges in nearly every column.
+std::vector<AnalogSample> EdgeCrossing(int n) {
+    std::vector<AnalogSample> samples;
+    samples.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const double t = 100.0 * i / n;
+        samples.push_back({t, 125 + 400 * std::sin(2 * M_PI * 23 * t / 100)});
+    }
+    return samples;
+}
+
+/// Bursts of fast toggling on every lane, each lane's bursts at other times, between quiet
+/// stretches: level changes inside one column and from one column to the next.
+std::vector<BinarySample> BitBursts(int n) {
+    std::vector<BinarySample> samples;
+    samples.reserve(std::size_t(n));
+    std::string bits(10, '0');
+    for (int i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < bits.size(); ++k) {
+            const bool burst = (i / (700 + 130 * int(k))) % 3 == 0;
+            if (burst && i % int(k + 2) == 0) {
+                bits[k] = bits[k] == '0' ? '1' : '0';
+            }
+        }
+        samples.push_back({100.0 * i / n, bits});
+    }
+    return samples;
+}
+
 struct DenseCase {
     const char* name;
     int analog = 0;
@@ -466,6 +525,145 @@ TEST_F(RedrawTest, DenseTracesAreDrawnReducedWithThePixelsOfEveryPiece) {
         RecordProperty(c.name, differing);
         EXPECT_LE(differing, c.maxDiffering * full.width() * full.height());
         EXPECT_GT(w->ui.PicData->segments().size(), 1000u);
+    }
+}
+
+enum class Signal { Sine, Spikes, Steps, EdgeCrossing, RandomBits, BitBursts };
+
+struct RatioCase {
+    Signal signal;
+    const char* name;
+    QString tmin = "0", tmax = "100";
+};
+
+// On a fractional screen a pen of one logical pixel is one and a half device pixels wide, and a
+// steep line lights one or two device columns depending on where it runs.
+TEST_F(RedrawTest, DenseTracesHaveThePixelsOfEveryPieceAtAnyPixelRatio) {
+    const std::vector<RatioCase> signals = {
+        {Signal::Sine, "noisy sine"},
+        {Signal::Spikes, "spikes", "10", "90"},
+        {Signal::Steps, "steps"},
+        {Signal::EdgeCrossing, "crossing the top and bottom edges", "33.3", "47.9"},
+        {Signal::RandomBits, "random bits"},
+        {Signal::BitBursts, "bursts of bit changes", "20", "80"},
+    };
+    constexpr int N = 60000;
+    for (const RatioCase& c : signals) {
+        ResizeStore(N);
+        switch (c.signal) {
+        case Signal::Sine:
+            StoreAnalog(NoisySine(N));
+            break;
+        case Signal::Spikes:
+            StoreAnalog(Spikes(N));
+            break;
+        case Signal::Steps:
+            StoreAnalog(Steps(N));
+            break;
+        case Signal::EdgeCrossing:
+            StoreAnalog(EdgeCrossing(N));
+            break;
+        case Signal::RandomBits:
+            StoreBinary(RandomBits(N));
+            break;
+        case Signal::BitBursts:
+            StoreBinary(BitBursts(N));
+            break;
+        }
+        for (const double ratio : {1.0, 1.5, 2.0, 1.25}) {
+            for (const int pen : {1, 2}) {
+                SCOPED_TRACE(std::string(c.name) + ", ratio " + std::to_string(ratio) + ", pen " +
+                             std::to_string(pen));
+                w->ui.PicData->setPixelRatioOverride(ratio);
+                w->ui.PicData->setDrawWidth(pen);
+                SetTimeWindow(c.tmin, c.tmax);
+                const QImage reduced = w->ui.PicData->image().copy();
+                ASSERT_EQ(reduced.devicePixelRatio(), ratio);
+                ASSERT_EQ(w->ui.PicData->segments().size(), 18u) << "not drawn reduced";
+                ReferenceRedraw(*w);
+                const QImage& full = w->ui.PicData->image();
+                const int differing = DifferingPixels(reduced, full);
+                RecordProperty(std::string(c.name) + " " + std::to_string(ratio) + " " +
+                                   std::to_string(pen),
+                               differing);
+                // What is left are steep lines that pass within a rasteriser step of a column's
+                // edge, drawn one device column off.
+                EXPECT_LE(differing, (pen == 1 ? 0.002 : 0.01) * full.width() * full.height());
+            }
+        }
+    }
+}
+
+struct WalkCase {
+    const char* name;
+    std::vector<AnalogSample> analog;
+    std::vector<BinarySample> binary;
+    QString tmin = "0", tmax = "100";
+    int pen = 1;
+};
+
+// The summary only saves work: with times in order, drawing a crowded column from its first,
+// last, lowest and highest sample gives exactly the lines of walking all of them.
+TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
+    auto withNaN = NoisySine(50000);
+    for (std::size_t i = 300; i < withNaN.size(); i += 4999) {
+        withNaN[i].v = std::numeric_limits<double>::quiet_NaN();
+    }
+    auto clockStepsBack = NoisySine(50000);
+    for (std::size_t i = 20000; i < clockStepsBack.size(); ++i) {
+        clockStepsBack[i].t -= 30;
+    }
+    auto oddTexts = RandomBits(50000);
+    oddTexts[1234].bits = "1";
+    oddTexts[20000].bits = "2010101010";
+    oddTexts[30001].bits = "";
+    auto manyBits = RandomBits(30000);
+    for (auto& s : manyBits) {
+        s.bits += "01";
+    }
+    auto repeatedTimes = NoisySine(40000);
+    for (std::size_t i = 0; i < repeatedTimes.size(); ++i) {
+        repeatedTimes[i].t = std::floor(repeatedTimes[i].t * 10) / 10;
+    }
+    const std::vector<WalkCase> cases = {
+        {"analog, whole window", NoisySine(200000), {}},
+        {"analog, window inside the trace", NoisySine(200000), {}, "12.34", "56.78"},
+        {"analog, a window narrower than a column of samples", NoisySine(200000), {}, "50", "50.1"},
+        {"analog, times repeated (rounded down)", repeatedTimes, {}, "0", "100", 2},
+        {"analog, spikes, wide pen", Spikes(100000), {}, "0", "100", 2},
+        {"analog, steps", Steps(100000), {}, "5", "95"},
+        {"analog, NaN values", withNaN, {}},
+        {"analog, the clock stepped back", clockStepsBack, {}, "10", "60"},
+        {"binary, whole window", {}, RandomBits(100000)},
+        {"binary, bursts, wide pen", {}, BitBursts(100000), "20", "80", 2},
+        {"binary, a few texts that are not plain bits", {}, oddTexts, "1", "99"},
+        {"binary, twelve bits", {}, manyBits},
+        {"both series, window after the last sample", NoisySine(20000), RandomBits(20000), "100",
+         "200"},
+        {"both series, not crowded: every piece on its own", NoisySine(1000), RandomBits(1000)},
+    };
+    PlotCanvas& canvas = *w->ui.PicData;
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResizeStore(double(std::max(c.analog.size(), c.binary.size())));
+        StoreAnalog(c.analog);
+        StoreBinary(c.binary);
+        canvas.setDrawWidth(c.pen);
+        SetTimeWindow(c.tmin, c.tmax);
+        for (const double ratio : {1.0, 1.5}) {
+            canvas.setPixelRatioOverride(ratio);
+            QImage drawn[2];
+            std::size_t recorded[2]; // pieces drawn on their own are recorded, reduced ones not
+            for (const TraceWalk walk : {TraceWalk::Every, TraceWalk::Summarised}) {
+                canvas.Cls();
+                DrawAnalogTrace(canvas, w->limits, w->samples, walk);
+                DrawBinaryTraces(canvas, w->samples, walk);
+                drawn[walk == TraceWalk::Summarised] = canvas.image().copy();
+                recorded[walk == TraceWalk::Summarised] = canvas.segments().size();
+            }
+            EXPECT_EQ(DifferingPixels(drawn[0], drawn[1]), 0) << "ratio " << ratio;
+            EXPECT_EQ(recorded[0], recorded[1]) << "ratio " << ratio;
+        }
     }
 }
 

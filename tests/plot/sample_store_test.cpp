@@ -2,8 +2,12 @@
 #include "plot/sample_store.h"
 #include "text/failure.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +56,176 @@ TEST(SampleStore, RefusesSizesTheMachineCannotHoldAndKeepsTheOldStore) {
         EXPECT_EQ(store.cells(), 11u);
         EXPECT_EQ(store.AnalogVal(), std::vector<double>{4});
     }
+}
+
+// --- Summaries -----------------------------------------------------------------------------
+
+/// A store holding `values` (at times 0, 1, 2, ...) and `texts` (likewise).
+SampleStore Filled(const std::vector<double>& values, const std::vector<std::string>& texts) {
+    SampleStore store;
+    store.Recreate(double(std::max(values.size(), texts.size())));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        store.SetAnalogVal(std::int64_t(i), values[i]);
+        store.SetAnalogTime(std::int64_t(i), double(i));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        store.SetBinBits(std::int64_t(i), texts[i]);
+        store.SetBinTime(std::int64_t(i), double(i));
+    }
+    return store;
+}
+
+TEST(SampleStore, AnalogRangeOfAnyStretchIsItsLowestAndHighestValue) {
+    // Sizes around the block and group boundaries, so every way a stretch can be cut is met.
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> value(-1000, 1000);
+    for (const std::size_t n : {1u, 63u, 64u, 65u, 1023u, 1024u, 5000u, 70000u}) {
+        SCOPED_TRACE(n);
+        std::vector<double> values(n);
+        for (double& v : values) {
+            v = value(random);
+        }
+        const SampleStore store = Filled(values, {});
+        std::uniform_int_distribution<std::size_t> index(0, n - 1);
+        for (int trial = 0; trial < 300; ++trial) {
+            // The whole series first, then stretches of any length anywhere.
+            const std::size_t from = trial == 0 ? 0 : index(random);
+            const std::size_t to = trial == 0 ? n : from + 1 + index(random) % (n - from);
+            const auto [low, high] = std::minmax_element(values.begin() + std::ptrdiff_t(from),
+                                                         values.begin() + std::ptrdiff_t(to));
+            const ValueRange range = store.AnalogRange(from, to);
+            ASSERT_EQ(range.low, *low) << from << ".." << to;
+            ASSERT_EQ(range.high, *high) << from << ".." << to;
+        }
+    }
+}
+
+TEST(SampleStore, AnalogRangeTellsOfANaNValueInTheStretch) {
+    std::vector<double> values(20000, 5.0);
+    values[7777] = std::numeric_limits<double>::quiet_NaN();
+    values[9000] = std::numeric_limits<double>::infinity();
+    const SampleStore store = Filled(values, {});
+    EXPECT_TRUE(store.AnalogRange(0, 20000).hasNaN());
+    EXPECT_TRUE(store.AnalogRange(7777, 7778).hasNaN());
+    EXPECT_TRUE(store.AnalogRange(100, 7778).hasNaN());
+    EXPECT_FALSE(store.AnalogRange(0, 7777).hasNaN());
+    EXPECT_FALSE(store.AnalogRange(7778, 20000).hasNaN());
+    EXPECT_EQ(store.AnalogRange(7778, 20000).high, std::numeric_limits<double>::infinity());
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<double> times;
+    std::size_t orderedUpTo; ///< the longest ordered prefix
+};
+
+TEST(SampleStore, KnowsHowFarItsTimesNeverDecrease) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<OrderCase> cases = {
+        {"rising with ties", {0, 0.01, 0.01, 0.02, 5}, 5},
+        {"a step back", {0, 1, 2, 1.5, 3}, 3},
+        {"NaN breaks the order", {0, 1, nan, 3}, 2},
+        {"NaN first", {nan, 1}, 0},
+        {"empty", {}, 0},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleStore store;
+        store.Recreate(10);
+        for (std::size_t i = 0; i < c.times.size(); ++i) {
+            store.SetAnalogVal(std::int64_t(i), 1);
+            store.SetAnalogTime(std::int64_t(i), c.times[i]);
+            store.SetBinTime(std::int64_t(i), c.times[i]);
+            store.SetBinBits(std::int64_t(i), "1\r");
+        }
+        for (std::size_t count = 0; count <= c.times.size(); ++count) {
+            EXPECT_EQ(store.AnalogTimesOrdered(count), count <= c.orderedUpTo) << count;
+            EXPECT_EQ(store.BinTimesOrdered(count), count <= c.orderedUpTo) << count;
+        }
+    }
+}
+
+TEST(SampleStore, ASampleIsSummarisedOnceBothItsCellsAreStored) {
+    SampleStore store;
+    store.Recreate(200);
+    for (int i = 0; i < 100; ++i) {
+        store.SetAnalogVal(i, i);
+    }
+    // Times arrive after the values: only then do the samples count as ordered.
+    EXPECT_FALSE(store.AnalogTimesOrdered(1));
+    for (int i = 0; i < 100; ++i) {
+        store.SetAnalogTime(i, i);
+    }
+    EXPECT_TRUE(store.AnalogTimesOrdered(100));
+    EXPECT_EQ(store.AnalogRange(0, 100).high, 99);
+    // A rewritten cell (the program never rewrites one) is summarised anew.
+    store.SetAnalogVal(50, 1000);
+    store.SetAnalogTime(60, -1);
+    EXPECT_EQ(store.AnalogRange(0, 100).high, 1000);
+    EXPECT_TRUE(store.AnalogTimesOrdered(60));
+    EXPECT_FALSE(store.AnalogTimesOrdered(61));
+
+    // A new store (the plot reset) starts its summaries afresh.
+    store.Recreate(200);
+    for (int i = 0; i < 100; ++i) {
+        store.SetAnalogVal(i, -i);
+        store.SetAnalogTime(i, i);
+    }
+    EXPECT_TRUE(store.AnalogTimesOrdered(100));
+    EXPECT_EQ(store.AnalogRange(0, 100).high, 0);
+    EXPECT_EQ(store.AnalogRange(0, 100).low, -99);
+}
+
+struct LevelsCase {
+    const char* name;
+    std::vector<std::string> texts;
+    bool regular;
+    std::uint8_t length = 0;
+    std::uint16_t zeros = 0, ones = 0;
+};
+
+TEST(SampleStore, BinLevelsSayWhichLevelsEachBitTakes) {
+    const std::string ten = "0101010101\r";
+    const std::vector<LevelsCase> cases = {
+        {"plain bits", {"10\r", "11\r", "10\r"}, true, 3, 0b10, 0b11},
+        {"ten bits", {ten, "1111111111\r"}, true, 11, 0b0101010101, 0b1111111111},
+        {"lengths differ", {"10\r", "1\r"}, false},
+        {"a level other than 0 and 1", {"10\r", "12\r"}, false},
+        {"a letter", {"1a\r"}, false},
+        {"eleven bits are not followed", {"01010101011\r"}, false},
+        {"no bits at all", {"\r"}, false},
+        {"the last character is not a bit", {"1x", "0y"}, true, 2, 0b1, 0b1},
+    };
+    for (const LevelsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Repeated past a few blocks, so whole blocks and single texts both take part.
+        std::vector<std::string> texts;
+        for (int i = 0; i < 300; ++i) {
+            texts.insert(texts.end(), c.texts.begin(), c.texts.end());
+        }
+        const SampleStore store = Filled({}, texts);
+        for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{0, texts.size()},
+                                       {1, texts.size() - 1},
+                                       {0, c.texts.size()}}) {
+            const BitLevels levels = store.BinLevels(from, to);
+            EXPECT_EQ(levels.regular(), c.regular) << from << ".." << to;
+            if (c.regular) {
+                EXPECT_EQ(levels.length, c.length);
+                EXPECT_EQ(levels.zeros, c.zeros);
+                EXPECT_EQ(levels.ones, c.ones);
+            }
+        }
+    }
+}
+
+TEST(SampleStore, OneIrregularTextMakesEveryStretchHoldingItIrregular) {
+    std::vector<std::string> texts(10000, "01\r");
+    texts[4321] = "21\r";
+    const SampleStore store = Filled({}, texts);
+    EXPECT_FALSE(store.BinLevels(0, 10000).regular());
+    EXPECT_FALSE(store.BinLevels(4321, 4322).regular());
+    EXPECT_TRUE(store.BinLevels(0, 4321).regular());
+    EXPECT_TRUE(store.BinLevels(4322, 10000).regular());
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // The About window (splash and logo) and the help opened with F1.
 #include "support/window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace trazeline::testing {
@@ -111,12 +114,112 @@ TEST_F(AboutAndHelp, F1OnAnyControlOpensHelpAtTopic10) {
         HelpViewer* help = w->helpViewer();
         ASSERT_NE(help, nullptr);
         EXPECT_TRUE(help->isVisible());
-        EXPECT_TRUE(
-            help->browser()->source().toString().endsWith(QStringLiteral("trazeline.html")));
+        EXPECT_EQ(help->browser()->source().fileName(), QStringLiteral("trazeline.html"));
+        EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("topic10"));
         // The manual holds the main-window topic and shows text.
         EXPECT_TRUE(help->browser()->toHtml().contains(QStringLiteral("topic10")));
         help->close();
     }
+}
+
+TEST_F(AboutAndHelp, F1InTheAboutWindowOpensTheContents) {
+    StartWindow();
+    w->Picture1_Click();
+    frmAbout* about = w->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    about->activateWindow();
+    QApplication::setActiveWindow(about);
+    about->cmdOK->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(about->cmdOK, Qt::Key_F1);
+    QApplication::processEvents();
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->browser()->source().fragment(), QStringLiteral("contents"));
+}
+
+TEST_F(AboutAndHelp, HelpViewerGoesBackForwardAndToTheContents) {
+    StartWindow();
+    w->ShowHelp(10);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    QTextBrowser* browser = help->browser();
+    const auto at = [browser] { return browser->source().fragment(); };
+    EXPECT_EQ(at(), QStringLiteral("topic10"));
+    EXPECT_FALSE(help->forwardAction->isEnabled());
+
+    help->contentsAction->trigger();
+    EXPECT_EQ(at(), QStringLiteral("contents"));
+    ASSERT_TRUE(help->backAction->isEnabled());
+    help->backAction->trigger();
+    EXPECT_EQ(at(), QStringLiteral("topic10"));
+    ASSERT_TRUE(help->forwardAction->isEnabled());
+    help->forwardAction->trigger();
+    EXPECT_EQ(at(), QStringLiteral("contents"));
+    EXPECT_FALSE(help->forwardAction->isEnabled());
+}
+
+TEST_F(AboutAndHelp, HelpViewerFindsTextWithCtrlF) {
+    StartWindow();
+    w->ShowHelp(10);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    help->activateWindow();
+    QApplication::setActiveWindow(help);
+    EXPECT_EQ(help->findAction->shortcut(), QKeySequence(QKeySequence::Find));
+    QTest::keyClick(help->browser(), Qt::Key_F, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(help->findField->isVisible());
+    EXPECT_TRUE(help->findField->hasFocus());
+
+    QTest::keyClicks(help->findField, QStringLiteral("baud"));
+    QTest::keyClick(help->findField, Qt::Key_Return);
+    const QTextCursor first = help->browser()->textCursor();
+    EXPECT_EQ(first.selectedText().toLower(), QStringLiteral("baud"));
+    // Enter again goes on to a later match, or wraps round to the first.
+    EXPECT_TRUE(help->FindNext());
+    EXPECT_EQ(help->browser()->textCursor().selectedText().toLower(), QStringLiteral("baud"));
+
+    help->findField->setText(QStringLiteral("no such words in the manual"));
+    EXPECT_FALSE(help->FindNext());
+}
+
+TEST_F(AboutAndHelp, HelpViewerPrintsTheManualItShows) {
+    StartWindow();
+    w->ShowHelp(10);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    const QTextDocument* printed = nullptr;
+    help->print = [&](QTextDocument& document, QWidget*) { printed = &document; };
+    EXPECT_TRUE(help->printAction->isEnabled());
+    help->printAction->trigger();
+    EXPECT_EQ(printed, help->browser()->document());
+}
+
+TEST_F(AboutAndHelp, HelpViewerOpensBesideTheMainWindow) {
+    StartWindow();
+    QApplication::processEvents();
+    w->ShowHelp(10);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    QApplication::processEvents();
+    const QRect screen = w->screen()->availableGeometry();
+    const QRect main = w->frameGeometry();
+    const QRect own = help->frameGeometry();
+    EXPECT_TRUE(screen.contains(own) || own.width() > screen.width())
+        << own.x() << "," << own.y() << " " << own.width() << "x" << own.height() << " on "
+        << screen.width() << "x" << screen.height() << " main " << main.x() << "," << main.y()
+        << " " << main.width() << "x" << main.height();
+    const bool roomRight = screen.right() - main.right() >= own.width();
+    const bool roomLeft = main.left() - screen.left() >= own.width();
+    if (roomRight || roomLeft) {
+        EXPECT_FALSE(own.intersects(main));
+    }
+    // Moved by the user, it stays there when F1 asks for it again.
+    help->move(own.topLeft() + QPoint(5, 5));
+    const QPoint moved = help->pos();
+    w->ShowHelp(10);
+    EXPECT_EQ(help->pos(), moved);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -176,7 +177,7 @@ TEST_F(WindowLayout, EveryControlHasItsKindCaptionTooltipAndFont) {
         switch (e.font) {
         case F::Bold:
             EXPECT_TRUE(f.bold());
-            EXPECT_DOUBLE_EQ(f.pointSizeF(), base.pointSizeF());
+            EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.25);
             break;
         case F::Small:
             EXPECT_FALSE(f.bold());
@@ -267,6 +268,42 @@ TEST_F(WindowLayout, PlotAndClientAreaHaveTheirSizeAndNothingMovesOnResize) {
         EXPECT_EQ(children[i]->geometry(), before[std::size_t(i)])
             << children[i]->objectName().toStdString();
     }
+}
+
+TEST_F(WindowLayout, CannotBeMadeSmallerThanItsControls) {
+    StartWindow();
+    w->resize(200, 150);
+    QApplication::processEvents();
+    const QRect client = w->rect();
+    for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible()) {
+            EXPECT_TRUE(client.contains(child->geometry())) << child->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(WindowLayout, ASecondInstanceOpensOffsetFromTheFirst) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const auto slots = [&] { return std::make_shared<InstanceSlots>(runtime.path()); };
+    const auto open = [&](std::shared_ptr<InstanceSlots> instances) {
+        Seams seams;
+        seams.clock = clock;
+        seams.reporter = reporter;
+        seams.instances = std::move(instances);
+        auto window = std::make_unique<frmTrazeline>(seams);
+        window->Form_Load();
+        window->Timer2_Timer();
+        return window;
+    };
+    auto first = open(slots());
+    auto second = open(slots());
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(30, 30));
+    // Once the first has ended, the next one takes its place again.
+    const QPoint firstAt = first->pos();
+    first.reset();
+    auto third = open(slots());
+    EXPECT_EQ(third->pos(), firstAt);
 }
 
 } // namespace

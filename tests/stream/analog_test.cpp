@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <limits>
 
 namespace trazeline::testing {
 namespace {
@@ -61,6 +62,21 @@ TEST_F(AnalogSamples, ValueIsMultipliedStoredShownDrawnAndLogged) {
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_FLOAT_EQ(trace[0].y2, 246.5f);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 3.5, 0,\r\n");
+}
+
+TEST_F(AnalogSamples, ValuesBeyondSinglePrecisionAreDrawnAsFarOffTheEdge) {
+    // 1e39 fits a double but no float: the live piece narrows it the checked way, as the full
+    // redraw does, to an infinitely far point above (or below) the plot.
+    SampleAt(1, "1e39");
+    SampleAt(2, "-1e39");
+    SampleAt(3, "100");
+    const auto trace = SegmentsIn(*w, Black);
+    ASSERT_EQ(trace.size(), 3u);
+    EXPECT_EQ(trace[0].y2, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(trace[1].y2, std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(trace[2].y2, 150);
+    EXPECT_EQ(w->ui.txtDataVal->text(), "100");
+    EXPECT_EQ(w->ui.txtMaxVal->text(), "1E+39");
 }
 
 TEST_F(AnalogSamples, FirstSampleAfterResetIsADotAndTheNextJoinsIt) {
@@ -125,11 +141,11 @@ TEST_F(AnalogSamples, MinimumAndMaximumKeepTheirFirstTimesAndRestartAfterClear) 
     for (QLineEdit* f : {w->ui.txtMaxVal, w->ui.txtMinVal, w->ui.txtMaxTime, w->ui.txtMinTime}) {
         EXPECT_EQ(f->text(), "") << f->objectName().toStdString();
     }
-    SampleAt(3.17, "42");
+    SampleAt(6.17, "42");
     EXPECT_EQ(w->ui.txtMaxVal->text(), "42");
-    EXPECT_EQ(w->ui.txtMaxTime->text(), "3.17");
+    EXPECT_EQ(w->ui.txtMaxTime->text(), "6.17");
     EXPECT_EQ(w->ui.txtMinVal->text(), "42");
-    EXPECT_EQ(w->ui.txtMinTime->text(), "3.17");
+    EXPECT_EQ(w->ui.txtMinTime->text(), "6.17");
 }
 
 TEST_F(AnalogSamples, DisplaysTypedByTheUserAreWhatTheSampleIsComparedWith) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QWindow>
 #include <functional>
 
 namespace trazeline::testing {
@@ -113,8 +114,13 @@ TEST_F(Directives, OnOffArgumentsAreOnWhenTheyContainOn) {
 }
 
 TEST_F(Directives, TextArgumentsAreTakenExactlyAsSent) {
-    Receive("!TITL Tank level");
-    EXPECT_EQ(w->windowTitle(), " Tank level");
+    // The title bar shows the title as sent, also a "[*]" in it (which Qt would take for its
+    // unsaved-changes mark).
+    for (const char* title : {" Tank level", " Tank [*] level", " [*][*]", "[*]", " 50% [*"}) {
+        Receive(std::string("!TITL") + title);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->title(), QString::fromLatin1(title)) << title;
+    }
     Receive("!USRS  Pump 2 RUNNING ");
     EXPECT_EQ(w->ui.txtUserStatus->text(), "  Pump 2 RUNNING ");
     Receive("!USRS Temp 20\xB0"

@@ -94,6 +94,21 @@ TEST_F(Logs, TimeOfDayFieldIsTheClocksText) {
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), time + " ( 0 ) Tank full\r\n");
 }
 
+TEST_F(Logs, TimeOfDayKeepsLatinDigitsInListAndLogsUnderAPersianLocale) {
+    clock->setLocale(QLocale(QStringLiteral("fa_IR")));
+    StartWindow(At150405);
+    PlotOn(*w);
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    w->ui.chkSaveData->setChecked(true);
+    w->ui.chkSaveMsgs->setChecked(true);
+    Receive("1");
+    Receive("Tank \xE9t\xE9");
+    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(),
+              QString::fromUtf8("15:04:05 ( 0 ) Tank \u00E9t\u00E9"));
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), "15:04:05,., 1, 1, 0,\r\n");
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "15:04:05 ( 0 ) Tank \xE9t\xE9\r\n");
+}
+
 TEST_F(Logs, MessageLogHoldsExactlyWhatTheListShows) {
     StartWindow(At150405);
     w->ui.chkSaveMsgs->setChecked(true);

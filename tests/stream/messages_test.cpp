@@ -44,8 +44,9 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
         double after;
         const char* stamp;
     };
-    // Real clock readings are single precision: 12.345 s after noon reads 12.34375.
-    for (const Case c : {Case{12.345, "( 12.34 )"}, Case{0.5, "( .5 )"}, Case{0, "( 0 )"},
+    // Real clock readings are single precision: 12.345 s after noon reads 12.34375. Elapsed
+    // times never run backwards, so the cases go forward in time.
+    for (const Case c : {Case{0, "( 0 )"}, Case{0.5, "( .5 )"}, Case{12.345, "( 12.34 )"},
                          Case{100.25, "( 100.25 )"}}) {
         clock->setSeconds(Noon + c.after);
         Receive("Tank full");
@@ -53,9 +54,9 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
                   clock->TimeOfDayText() + " " + c.stamp + " Tank full")
             << c.after;
     }
-    clock->setSeconds(Noon + 1);
+    clock->setSeconds(Noon + 101);
     Receive("");
-    EXPECT_EQ(MessageTexts().last(), clock->TimeOfDayText() + " ( 1 ) ");
+    EXPECT_EQ(MessageTexts().last(), clock->TimeOfDayText() + " ( 101 ) ");
 }
 
 TEST_F(Messages, SwitchingTimeStampsOffAffectsOnlyLaterMessages) {

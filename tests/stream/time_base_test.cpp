@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace trazeline::testing {
 namespace {
@@ -50,13 +53,14 @@ TEST_F(TimeBase, OneSecondTickClearsTheLineCountAndArmsTheMidnightWatchLate) {
     }
 }
 
-TEST_F(TimeBase, MidnightWatchCountsOnlyInTheFirstTwoSeconds) {
+TEST_F(TimeBase, MidnightWatchCountsTheRollOverOnceAndDisarms) {
     struct Case {
         double clockSeconds;
         bool counts;
     };
-    for (const Case c : {Case{86399.5, false}, Case{0, true}, Case{1.99, true}, Case{2.0, false},
-                         Case{5, false}}) {
+    // Any reading past midnight counts it, also one the watch first sees late.
+    for (const Case c :
+         {Case{86399.5, false}, Case{0, true}, Case{1.99, true}, Case{2.0, true}, Case{5, true}}) {
         StartWindow(86350);
         w->Timer1_Timer();
         ASSERT_TRUE(w->ui.TmrMidnight->isActive());
@@ -64,21 +68,81 @@ TEST_F(TimeBase, MidnightWatchCountsOnlyInTheFirstTwoSeconds) {
         w->TmrMidnight_Timer();
         EXPECT_EQ(w->timeBase.DayOffset, c.counts ? 86400 : 0) << c.clockSeconds;
         EXPECT_EQ(w->ui.TmrMidnight->isActive(), !c.counts) << c.clockSeconds;
+        // Further ticks and readings the same day count nothing more.
+        clock->advance(0.5);
+        w->TmrMidnight_Timer();
+        w->Timer1_Timer();
+        EXPECT_EQ(w->timeBase.DayOffset, c.counts ? 86400 : 0) << c.clockSeconds;
     }
 }
 
-TEST_F(TimeBase, MissedMidnightIsCountedAtTheNextOneOnly) {
-    StartWindow(86350);
+TEST_F(TimeBase, MidnightMissedWhileSuspendedIsCountedByTheFirstReadingAfter) {
+    // The reset at 23:59:00, the watch armed, then the machine sleeps until 01:00:00.
+    using Wake = std::function<void(frmTrazeline&)>;
+    const std::vector<std::pair<const char*, Wake>> wakes = {
+        {"a sample", [](frmTrazeline&) {}},
+        {"the one-second tick", [](frmTrazeline& win) { win.Timer1_Timer(); }},
+        {"a late midnight tick", [](frmTrazeline& win) { win.TmrMidnight_Timer(); }},
+    };
+    for (const auto& [name, wake] : wakes) {
+        SCOPED_TRACE(name);
+        StartWindow(86340);
+        PlotOn(*w);
+        clock->setSeconds(86350);
+        w->Timer1_Timer();
+        clock->setSeconds(3600);
+        wake(*w);
+        Receive("5");
+        EXPECT_EQ(w->ui.txtDataTime->text(), "3660");
+        EXPECT_EQ(w->timeBase.DayOffset, 86400);
+        EXPECT_FALSE(w->ui.TmrMidnight->isActive());
+        clock->setSeconds(3610);
+        Receive("6");
+        EXPECT_EQ(w->ui.txtDataTime->text(), "3670");
+    }
+}
+
+TEST_F(TimeBase, SampleBeforeTheMidnightTickIsNotCountedTwice) {
+    StartWindow(86340);
+    PlotOn(*w);
+    clock->setSeconds(86399);
     w->Timer1_Timer();
-    clock->setSeconds(2.5); // the window was busy through the first two seconds
-    w->TmrMidnight_Timer();
-    EXPECT_EQ(w->timeBase.DayOffset, 0);
-    clock->setSeconds(86350);
-    w->Timer1_Timer();
-    EXPECT_TRUE(w->ui.TmrMidnight->isActive());
     clock->setSeconds(0.5);
+    Receive("5");
+    clock->setSeconds(0.51);
     w->TmrMidnight_Timer();
     EXPECT_EQ(w->timeBase.DayOffset, 86400);
+    EXPECT_FALSE(w->ui.TmrMidnight->isActive());
+    EXPECT_EQ(w->ui.txtDataTime->text(), "60.5");
+}
+
+TEST_F(TimeBase, ClockSetBackNeverMakesElapsedTimesRunBackwards) {
+    StartWindow(43200); // reset at 12:00:00
+    PlotOn(*w);
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    clock->setSeconds(43260);
+    Receive("1");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "60");
+    // Daylight-saving time ends: the clock goes back an hour.
+    clock->setSeconds(43260 - 3600 + 10);
+    Receive("2");
+    Receive("%1");
+    Receive("late");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "60");
+    EXPECT_GE(w->samples.store.BinTime()[0], 60.0);
+    EXPECT_TRUE(MessageTexts().back().contains(QStringLiteral("( 60 ) late")))
+        << MessageTexts().back().toStdString();
+    EXPECT_EQ(w->timeBase.DayOffset, 0);
+    // Once the clock has caught up, times follow it again as before.
+    clock->setSeconds(43300);
+    Receive("3");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "100");
+    // A reset starts the count afresh from the clock as it reads now.
+    clock->setSeconds(40000);
+    w->cmdResetPlot_Click();
+    clock->setSeconds(40002);
+    Receive("4");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "2");
 }
 
 TEST_F(TimeBase, StartTimeIsTakenOnlyWhileEmpty) {

@@ -16,7 +16,10 @@ namespace trazeline::testing {
 class SettableClock : public Clock {
 public:
     QTime now() const override { return time_; }
+    QLocale locale() const override { return locale_; }
     void set(const QTime& time) { time_ = time; }
+    /// The locale whose time format the time-of-day text follows (the system's at first).
+    void setLocale(const QLocale& locale) { locale_ = locale; }
     /// Sets the time of day from seconds since midnight (milliseconds kept).
     void setSeconds(double seconds) {
         time_ = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000 + 0.5));
@@ -25,6 +28,7 @@ public:
 
 private:
     QTime time_{12, 0, 0};
+    QLocale locale_ = QLocale::system();
 };
 
 /// One box the program showed.

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace trazeline::testing {
@@ -196,6 +197,45 @@ TEST_F(ApplyTest, TimeAxisFailureMarkStaysUntilTheFieldAppliesAgain) {
     Enter(w->ui.txtTimeMax, QStringLiteral("100"));
     EXPECT_FALSE(w->isFieldMarked(w->ui.txtTimeMax));
     EXPECT_EQ(reporter->beeps, 1);
+}
+
+TEST_F(ApplyTest, MarkedFieldSaysWhyInItsTooltipUntilTheMarkClears) {
+    const std::vector<std::tuple<QLineEdit*, const char*, const char*, const char*>> cases = {
+        {w->ui.txtMax, "0", "The upper and lower limits are equal", "250"},
+        {w->ui.txtTimeMax, "1O0", "Not a number", "100"},
+        {w->ui.txtTimeMin, "100", "The upper and lower limits are equal", "0"},
+        {w->ui.txtMult, "1e400", "The number 1e400 is too large", "1"},
+        {w->ui.txtMaxSamples, "-3", "The number of data points cannot be negative", "200"},
+    };
+    for (const auto& [field, bad, why, good] : cases) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QString own = field->toolTip();
+        ASSERT_FALSE(own.isEmpty());
+        Enter(field, QString::fromLatin1(bad));
+        ASSERT_TRUE(w->isFieldMarked(field));
+        EXPECT_EQ(field->toolTip(), QString::fromLatin1(why));
+        Enter(field, QString::fromLatin1(good));
+        EXPECT_FALSE(w->isFieldMarked(field));
+        EXPECT_EQ(field->toolTip(), own);
+    }
+}
+
+TEST_F(ApplyTest, PointsAndMultiplierDirectivesClearTheMarkOfTheirField) {
+    for (const auto& [field, bad, directive] :
+         std::vector<std::tuple<QLineEdit*, const char*, const char*>>{
+             {w->ui.txtMaxSamples, "-3", "!PNTS 300\r"}, {w->ui.txtMult, "1e400", "!AMUL 2\r"}}) {
+        SCOPED_TRACE(directive);
+        const QString own = field->toolTip();
+        Enter(field, QString::fromLatin1(bad));
+        ASSERT_TRUE(w->isFieldMarked(field));
+        w->HandleDirective(directive);
+        EXPECT_FALSE(w->isFieldMarked(field));
+        EXPECT_EQ(field->toolTip(), own);
+    }
+    // A directive whose number cannot be taken leaves the mark.
+    Enter(w->ui.txtMult, QStringLiteral("1e400"));
+    w->HandleDirective("!AMUL 1e999\r");
+    EXPECT_TRUE(w->isFieldMarked(w->ui.txtMult));
 }
 
 TEST_F(ApplyTest, MultiplierChangesNoStoredPoint) {

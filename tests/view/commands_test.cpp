@@ -1,12 +1,15 @@
 // The span and offset buttons and the preset-range list, clicked as a user would.
 #include "support/window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace trazeline::testing {
@@ -32,6 +35,21 @@ protected:
         w->ui.txtTimeMin->setText(QString::fromLatin1(left));
         w->ui.txtTimeMax->setText(QString::fromLatin1(right));
         w->txtTimeMax_LostFocus();
+    }
+
+    /// Picks an entry of the preset list as a user does: open the list, click the entry.
+    void PickPreset(const QString& text) {
+        QComboBox& list = *w->ui.cboASpans;
+        const int row = list.findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        list.showPopup();
+        QAbstractItemView* view = list.view();
+        ASSERT_TRUE(view->isVisible());
+        const QModelIndex index = list.model()->index(row, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QApplication::processEvents();
+        EXPECT_FALSE(view->isVisible());
     }
 
     QPushButton* Button(const char* name) {
@@ -163,7 +181,7 @@ TEST_F(ViewCommandsTest, SpanButton_OnAZeroSpanBeepsAndMarksWithoutABox) {
 
 TEST_F(ViewCommandsTest, PresetList_SelectingAnItemAppliesItsRange) {
     QComboBox& list = *w->ui.cboASpans;
-    list.setCurrentIndex(list.findText(QStringLiteral("0,1000")));
+    PickPreset(QStringLiteral("0,1000"));
     EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("0"));
     EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("1000"));
     EXPECT_DOUBLE_EQ(w->limits.AMin, 0);
@@ -200,6 +218,37 @@ const PresetCase PresetCases[] = {
     {",", "0", "0", true},
     {"7,7", "7", "7", true},
 };
+
+TEST_F(ViewCommandsTest, PresetList_PickingTheCurrentEntryAgainAppliesIt) {
+    // After the span buttons, or a SPAN directive that left the list on its last entry, the list
+    // shows a range the plot no longer has; picking that entry must bring the range back.
+    using Setup = std::function<QString(frmTrazeline&)>;
+    const std::vector<std::pair<const char*, Setup>> setups = {
+        {"picked, then Span +",
+         [this](frmTrazeline& win) {
+             PickPreset(QStringLiteral("0,1000"));
+             win.ui.cmdScaleUp->click();
+             return QStringLiteral("0,1000");
+         }},
+        {"a SPAN directive walked the list",
+         [](frmTrazeline& win) {
+             win.HandleDirective("!SPAN0,5000\r");
+             win.ui.cmdScaleDown->click();
+             return QStringLiteral("0,5000");
+         }},
+    };
+    for (const auto& [name, setup] : setups) {
+        SCOPED_TRACE(name);
+        SetAnalogAxis("0", "250");
+        const QString entry = setup(*w);
+        ASSERT_EQ(w->ui.cboASpans->currentText(), entry);
+        ASSERT_NE(w->ui.txtMax->text(), entry.section(QLatin1Char(','), 1));
+        PickPreset(entry);
+        EXPECT_EQ(w->ui.txtMax->text(), entry.section(QLatin1Char(','), 1));
+        EXPECT_DOUBLE_EQ(w->limits.AMax, entry.section(QLatin1Char(','), 1).toDouble());
+    }
+    EXPECT_EQ(reporter->beeps, 0);
+}
 
 TEST_F(ViewCommandsTest, PresetText_IsSplitAtTheFirstCommaAndNormalised) {
     for (const PresetCase& c : PresetCases) {
@@ -244,7 +293,7 @@ TEST_F(ViewCommandsTest, PresetList_DoesNothingWhileTheSpanDirectiveWalksIt) {
 TEST_F(ViewCommandsTest, PresetList_AnEmptyRangeChosenByTheUserBeepsAndMarks) {
     QComboBox& list = *w->ui.cboASpans;
     list.addItem(QStringLiteral("7,7"));
-    list.setCurrentIndex(list.count() - 1);
+    PickPreset(QStringLiteral("7,7"));
     EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("7"));
     EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("7"));
     EXPECT_EQ(reporter->beeps, 1);

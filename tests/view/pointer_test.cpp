@@ -253,7 +253,40 @@ TEST_F(PlotPointerTest, ShiftDrag_TooNarrowToApplyBeepsAndLeavesTheTimeAxis) {
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_TRUE(w->isFieldMarked(w->ui.txtMax));
+    // The time fields hold the zoom's texts, never applied: they are marked too.
+    for (QLineEdit* f : {w->ui.txtMin, w->ui.txtTimeMin, w->ui.txtTimeMax}) {
+        EXPECT_TRUE(w->isFieldMarked(f)) << f->objectName().toStdString();
+    }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PlotPointerTest, ShiftDrag_FromAnEdgeAtZeroWritesZero) {
+    // Right after a reset the left edge is time 0 and the bottom edge value 0: the two-decimal
+    // text of 0 is ".", which holds no number, so the zoom writes "0" there.
+    struct Case {
+        QPointF from, to;
+        Fields fields;
+    };
+    for (const Case& c : {Case{{0, 50}, {40, 200}, {"50.", "200.", "0", "40."}},
+                          Case{{10, 100}, {60, 250}, {"0", "150.", "10.", "60."}},
+                          Case{{60, 250}, {0, 0}, {"0", "250.", "0", "60."}}}) {
+        SetTimeWindow(QStringLiteral("0"), QStringLiteral("100"));
+        SetValueRange(QStringLiteral("0"), QStringLiteral("250"));
+        w->RunUserAction(w->ui.txtMax, [&] {
+            w->PicData_MouseDown(1, ShiftMask, float(c.from.x()), float(c.from.y()));
+            w->PicData_MouseUp(1, ShiftMask, float(c.to.x()), float(c.to.y()));
+        });
+        EXPECT_EQ(Limits(), c.fields);
+        EXPECT_DOUBLE_EQ(w->limits.TMin, w->ui.txtTimeMin->text().toDouble());
+        EXPECT_DOUBLE_EQ(w->limits.TMax, w->ui.txtTimeMax->text().toDouble());
+        EXPECT_DOUBLE_EQ(w->limits.AMin, w->ui.txtMin->text().toDouble());
+        EXPECT_FLOAT_EQ(canvas()->ScaleLeft(), float(w->limits.TMin));
+        EXPECT_FLOAT_EQ(canvas()->ScaleWidth(), float(w->limits.TMax - w->limits.TMin));
+    }
+    EXPECT_EQ(reporter->beeps, 0);
+    for (QLineEdit* f : {w->ui.txtMin, w->ui.txtMax, w->ui.txtTimeMin, w->ui.txtTimeMax}) {
+        EXPECT_FALSE(w->isFieldMarked(f)) << f->objectName().toStdString();
+    }
 }
 
 TEST_F(PlotPointerTest, DoubleClick_SwitchesBetweenTheTwoLooks) {
@@ -272,9 +305,9 @@ TEST_F(PlotPointerTest, DoubleClick_SwitchesBetweenTheTwoLooks) {
         int width;
         const char* status;
     };
-    const Look looks[] = {{White, 2, "background-color: rgb(255, 255, 255);"},
-                          {Yellow, 1, "background-color: rgb(255, 255, 0);"},
-                          {White, 2, "background-color: rgb(255, 255, 255);"}};
+    const Look looks[] = {{White, 2, "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"},
+                          {Yellow, 1, "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);"},
+                          {White, 2, "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);"}};
     for (const Look& look : looks) {
         SCOPED_TRACE(look.status);
         DoubleClick({5, 5});

@@ -1,0 +1,79 @@
+// The simulator's side of the line: a raw pseudo-terminal offered as a virtual port, and the
+// signals that end it. Every POSIX call of the simulator lives here.
+#pragma once
+
+#include <QString>
+#include <chrono>
+
+namespace tarniksim {
+
+using Clock = std::chrono::steady_clock;
+
+/// One character time at 9600 baud with 8 data bits, no parity, one stop bit: 10 bits.
+constexpr std::chrono::nanoseconds CharTime{1'041'667};
+/// How often a waiting simulator looks for an opening program, a hang-up or a signal.
+constexpr std::chrono::milliseconds LookEvery{10};
+/// Time a program gets after opening the port before the first byte: it drops whatever waits
+/// at the moment it connects, and the scenario's first line must not be lost to that.
+constexpr std::chrono::milliseconds SettleAfterOpen{100};
+
+/// Catches Ctrl-C, SIGTERM and SIGHUP so that the simulator can remove its link and end.
+void InstallStopSignals();
+/// Whether one of those signals came.
+bool StopRequested();
+
+/// The master side of a raw pseudo-terminal. The master reports a hang-up while no program has
+/// the device open; that is how an opening and a closing program are noticed.
+class SimPty {
+public:
+    SimPty();
+    ~SimPty();
+    SimPty(const SimPty&) = delete;
+    SimPty& operator=(const SimPty&) = delete;
+
+    bool isValid() const { return master_ >= 0; }
+    QString error() const { return error_; }
+    /// The device a program opens, e.g. /dev/pts/7.
+    QString device() const { return device_; }
+    /// True while no program has the device open.
+    bool hungUp() const;
+    /// Waits until a program has the device open; false when a stop signal came first.
+    bool waitForOpen() const;
+    /// Sleeps until `until`, looking out for a hang-up or a stop signal; false if one came.
+    bool sleepUntil(Clock::time_point until) const;
+    /// Writes all bytes, one character time each unless unpaced; false when the program closed
+    /// the device or a stop signal came.
+    bool send(const QByteArray& bytes, bool paced) const;
+    /// Drops what the closed device did not read, so that the next program starts clean.
+    void discardUnread() const;
+
+private:
+    int master_ = -1;
+    QString device_;
+    QString error_;
+};
+
+/// A symbolic link to the device in the virtual-ports folder, removed again by the destructor
+/// (only while it still points to this simulator's device).
+class PortLink {
+public:
+    PortLink(const QString& folder, const QString& name, const QString& device);
+    ~PortLink();
+    PortLink(const PortLink&) = delete;
+    PortLink& operator=(const PortLink&) = delete;
+
+    bool isValid() const { return made_; }
+    QString error() const { return error_; }
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    QString device_;
+    QString error_;
+    bool made_ = false;
+};
+
+/// Where the program looks for virtual ports: the user's runtime folder + "/trazeline/ports".
+QString VirtualPortFolder();
+
+} // namespace tarniksim

@@ -1,0 +1,186 @@
+// The two programs as processes: tarnik-sim's port, pacing, signals and options; trazeline's
+// command line answered without a display.
+#include "e2e/sim_process.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace trazeline::testing {
+namespace {
+
+constexpr int Eventually = 15000; // ms
+
+/// A private runtime folder with nothing in it yet, as on a fresh login.
+class SimProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    /// Opens the simulator's device as the program would, and reads until `until` holds.
+    QByteArray ReadFrom(SimProcess& sim, const std::function<bool(const QByteArray&)>& until) {
+        QSerialPort port;
+        port.setPortName(QFileInfo(sim.linkPath()).canonicalFilePath());
+        if (!port.open(QIODevice::ReadWrite)) {
+            ADD_FAILURE() << port.errorString().toStdString();
+            return {};
+        }
+        QByteArray received;
+        const bool done = QTest::qWaitFor(
+            [&] {
+                port.waitForReadyRead(10);
+                received += port.readAll();
+                return until(received);
+            },
+            Eventually);
+        EXPECT_TRUE(done) << "received only: " << received.toStdString();
+        return received;
+    }
+
+    QTemporaryDir runtime;
+};
+
+TEST_F(SimProcessTest, OffersItsPortInAPrivateFolderAndRemovesTheLinkOnEachStopSignal) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        SimProcess sim({QStringLiteral("demo")}, runtime.path());
+        ASSERT_TRUE(sim.waitForPort()) << sim.process().readAllStandardError().toStdString();
+        for (const QString& folder : {runtime.path() + QStringLiteral("/trazeline"),
+                                      runtime.path() + QStringLiteral("/trazeline/ports")}) {
+            EXPECT_EQ(QFile::permissions(folder) & 0x7077,
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                << folder.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(sim.linkPath()).isSymLink());
+        EXPECT_TRUE(QFileInfo(sim.linkPath()).canonicalFilePath().startsWith("/dev/pts/"));
+
+        ::kill(pid_t(sim.process().processId()), signal);
+        ASSERT_TRUE(sim.process().waitForFinished(Eventually));
+        EXPECT_EQ(sim.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(sim.process().exitCode(), 0);
+        EXPECT_FALSE(QFileInfo(sim.linkPath()).isSymLink()) << "link left behind";
+    }
+}
+
+TEST_F(SimProcessTest, DemoOpensWithTheDirectivesThatShowThePlotThenSamples) {
+    SimProcess sim({}, runtime.path());
+    ASSERT_TRUE(sim.waitForPort());
+    const QByteArray received =
+        ReadFrom(sim, [](const QByteArray& text) { return text.count('\r') >= 20; });
+    const QList<QByteArray> lines = received.split('\r');
+    ASSERT_GE(lines.size(), 20);
+    EXPECT_EQ(lines.mid(0, 9),
+              (QList<QByteArray>{"!PNTS 6000", "!RSET", "!PLOT ON", "!TITLTarnik simulator (demo)",
+                                 "!AMIN 0", "!AMAX 200", "!TMAX 20",
+                                 "!USRSSimulated Tarnik: noisy sine, 8-bit counter", "!SHFT ON"}));
+    EXPECT_FALSE(received.contains("!SAV")) << "saving stays the user's choice";
+    EXPECT_FALSE(received.contains("!TSMP")) << "time stamps stay the user's choice";
+    EXPECT_FALSE(received.contains('\n'));
+    int numbers = 0;
+    for (const QByteArray& line : lines.mid(9, 10)) {
+        bool ok = false;
+        const double value = line.toDouble(&ok);
+        numbers += ok && value >= 0 && value <= 200;
+    }
+    EXPECT_GE(numbers, 8);
+}
+
+TEST_F(SimProcessTest, ALineTakesOneCharacterTimePerCharacterUnlessUnpaced) {
+    QTemporaryDir scripts;
+    QFile script(scripts.filePath(QStringLiteral("long.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray(499, 'x') + "\n");
+    script.close();
+    // 500 characters at 9600 baud take 521 ms; unpaced they arrive in one go.
+    struct Case {
+        bool unpaced;
+        qint64 atLeastMs;
+        qint64 belowMs;
+    };
+    for (const Case& c : {Case{false, 450, 60000}, Case{true, 0, 300}}) {
+        SCOPED_TRACE(c.unpaced ? "unpaced" : "paced");
+        QStringList arguments{QStringLiteral("replay"), script.fileName()};
+        if (c.unpaced) {
+            arguments << QStringLiteral("--unpaced");
+        }
+        SimProcess sim(arguments, runtime.path());
+        ASSERT_TRUE(sim.waitForPort());
+        QElapsedTimer fromFirstByte;
+        const QByteArray received = ReadFrom(sim, [&](const QByteArray& text) {
+            if (!text.isEmpty() && !fromFirstByte.isValid()) {
+                fromFirstByte.start();
+            }
+            return text.endsWith('\r');
+        });
+        const qint64 took = fromFirstByte.elapsed();
+        EXPECT_EQ(received, QByteArray(499, 'x') + '\r');
+        EXPECT_GE(took, c.atLeastMs);
+        EXPECT_LT(took, c.belowMs);
+    }
+}
+
+TEST(ProgramOptions, ArgumentsAreAnsweredWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out;
+        const char* err;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("trazeline"), QStringLiteral("--help")}, 0, "usage: trazeline", ""},
+        {{QStringLiteral("trazeline"), QStringLiteral("--version")}, 0, "Trazeline 1.1.0\n", ""},
+        {{QStringLiteral("trazeline"), QStringLiteral("--bogus")}, 2, "", "trazeline: unknown"},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("--help")}, 0, "replay FILE", ""},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("--version")}, 0, "tarnik-sim 1.1.0", ""},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("bogus")}, 2, "", "unknown scenario"},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("replay")}, 2, "", "needs a file"},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("replay"), QStringLiteral("/nonexistent")},
+         2,
+         "",
+         "cannot read /nonexistent"},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("demo"), QStringLiteral("x")},
+         2,
+         "",
+         "takes no file"},
+        {{QStringLiteral("tarnik-sim"), QStringLiteral("--name"), QStringLiteral("a/b")},
+         2,
+         "",
+         "plain file name"},
+    };
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(c.arguments[0] == QStringLiteral("trazeline") ? ProgramPath()
+                                                                    : SimulatorPath(),
+                      c.arguments.mid(1));
+        ASSERT_TRUE(process.waitForFinished(Eventually));
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+            EXPECT_EQ(err.count('\n'), 1) << "one line: " << err.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace trazeline::testing

@@ -1,0 +1,282 @@
+// From serial bytes to pixels and log files: a real tarnik-sim process feeds the real window
+// (offscreen) through a pseudo-terminal offered as a virtual port.
+#include "e2e/sim_process.h"
+#include "platform/tarnik_comm.h"
+#include "shell/frm_trazeline.h"
+#include "support/fakes.h"
+#include "support/pseudo_terminal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace trazeline::testing {
+namespace {
+
+constexpr int Eventually = 15000; // ms: generous, for sanitizer builds under a full machine
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+/// The started window with the system clock (samples need real elapsed times), a scripted
+/// reporter, its own working directory and its own runtime folder for virtual ports.
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(workDir.isValid());
+        ASSERT_TRUE(rig.isValid());
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+        Seams seams;
+        seams.reporter = reporter;
+        window = std::make_unique<frmTrazeline>(seams);
+        w = window.get();
+        w->Form_Load();
+        w->Timer2_Timer();
+    }
+
+    void TearDown() override {
+        sim.reset();
+        window.reset();
+        QApplication::processEvents();
+        QDir::setCurrent(previousDir);
+    }
+
+    /// Starts the simulator and connects to it as the user would: COM 1, then the check box.
+    void ConnectTo(const QStringList& arguments) {
+        sim = std::make_unique<SimProcess>(arguments, RuntimeFolder());
+        ASSERT_TRUE(sim->waitForPort()) << sim->process().readAllStandardError().toStdString();
+        ASSERT_EQ(w->ui.cboCom->currentIndex(), 0);
+        w->ui.chkConnect->click();
+        ASSERT_TRUE(w->ui.chkConnect->isChecked());
+        ASSERT_TRUE(w->comm->PortOpen());
+        ASSERT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+    }
+
+    /// The runtime folder the rig gave this test (its ports folder lies two levels down).
+    QString RuntimeFolder() const {
+        return QDir::cleanPath(rig.folder() + QStringLiteral("/../.."));
+    }
+
+    QStringList MessageTexts() const {
+        QStringList texts;
+        for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
+            texts << w->ui.lstMsgs->item(row)->text();
+        }
+        return texts;
+    }
+
+    std::vector<double> Values() const {
+        const std::vector<double>& stored = w->samples.store.AnalogVal();
+        const auto count =
+            std::min<std::size_t>(stored.size(), std::size_t(w->samples.AnalogCount));
+        return {stored.begin(), stored.begin() + std::ptrdiff_t(count)};
+    }
+
+    QTemporaryDir workDir;
+    VirtualPortRig rig;
+    QString previousDir;
+    std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
+    std::unique_ptr<frmTrazeline> window;
+    frmTrazeline* w = nullptr;
+    std::unique_ptr<SimProcess> sim;
+};
+
+/// The rows of the canvas image that hold trace pixels (black), as fractions of its height.
+struct InkRows {
+    int pixels = 0;
+    double top = 1;
+    double bottom = 0;
+};
+
+InkRows TraceRows(const QImage& image) {
+    InkRows rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80) {
+                ++rows.pixels;
+                rows.top = std::min(rows.top, double(y) / image.height());
+                rows.bottom = std::max(rows.bottom, double(y + 1) / image.height());
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
+    ASSERT_EQ(TraceRows(w->ui.PicData->image()).pixels, 0) << "no trace before any sample";
+    ASSERT_NO_FATAL_FAILURE(
+        ConnectTo({QStringLiteral("replay"), FixturePath(QStringLiteral("replay_script.txt"))}));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return MessageTexts().endsWith(QStringLiteral("end of script")); }, Eventually))
+        << MessageTexts().join(u'|').toStdString();
+    EXPECT_EQ(MessageTexts(),
+              (QStringList{QStringLiteral("Replay starts"), QStringLiteral("Tank full"),
+                           QStringLiteral(" !not a directive"), QStringLiteral("end of script")}));
+    EXPECT_EQ(Values(), (std::vector<double>{50, 75.5, 100, 125, 150, 62.5, 99}));
+    EXPECT_EQ(w->samples.BinCount, 2);
+    EXPECT_TRUE(w->ui.chkPlot->isChecked());
+    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(w->ui.chkSaveMsgs->isChecked());
+
+    EXPECT_EQ(FileBytes(QStringLiteral("tarnikdat.txt")),
+              FileBytes(FixturePath(QStringLiteral("expected_tarnikdat.txt"))));
+    EXPECT_EQ(FileBytes(QStringLiteral("tarnikmsg.txt")),
+              FileBytes(FixturePath(QStringLiteral("expected_tarnikmsg.txt"))));
+
+    // The axis is 0 to 200 and the samples run from 50 to 150: the trace fills the middle half
+    // of the canvas's height.
+    QApplication::processEvents();
+    const InkRows rows = TraceRows(w->ui.PicData->image());
+    EXPECT_GT(rows.pixels, 20);
+    EXPECT_NEAR(rows.top, 0.25, 0.03);
+    EXPECT_NEAR(rows.bottom, 0.75, 0.03);
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(EndToEndTest, Demo_ShowsAMovingTraceAndStaysConnected) {
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("demo")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 40; }, Eventually));
+    EXPECT_TRUE(w->ui.chkPlot->isChecked());
+    EXPECT_TRUE(w->ui.chkAutoShift->isChecked());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarnik simulator (demo)"));
+    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("200"));
+    EXPECT_EQ(w->ui.txtTimeMax->text(), QStringLiteral("20"));
+    EXPECT_EQ(w->ui.txtMaxSamples->text(), QStringLiteral("6000"));
+    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(w->ui.chkMsgTimeStamp->isChecked());
+    QApplication::processEvents();
+    EXPECT_GT(TraceRows(w->ui.PicData->image()).pixels, 20);
+    // Two seconds at 20 samples a second: the trace goes on and the port stays open.
+    const std::int64_t before = w->samples.AnalogCount;
+    QTest::qWait(2000);
+    EXPECT_GE(w->samples.AnalogCount - before, 20);
+    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+}
+
+TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    QFile script(scripts.filePath(QStringLiteral("hello.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("hello\n");
+    script.close();
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 1; }, Eventually));
+
+    for (int connects = 2; connects <= 3; ++connects) {
+        w->ui.chkConnect->click();
+        ASSERT_FALSE(w->comm->PortOpen());
+        w->ui.chkConnect->click();
+        ASSERT_TRUE(w->comm->PortOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == connects; }, Eventually))
+            << "connect " << connects;
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(MessageTexts(), QStringList(3, QStringLiteral("hello")));
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
+    // One-second counting period made exact: no tick during the burst.
+    w->ui.Timer1->stop();
+    w->timeBase.LineCount = 0;
+    w->ui.txtMaxSamples->setText(QStringLiteral("1000"));
+    w->txtMaxSamples_LostFocus();
+    w->cmdResetPlot_Click();
+
+    int linesAtBox = -1;
+    std::vector<double> valuesAtBox;
+    bool openWhileBoxShown = false;
+    reporter->onMessage = [&] {
+        linesAtBox = w->timeBase.LineCount;
+        valuesAtBox = Values();
+        openWhileBoxShown = w->comm->PortOpen();
+    };
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("flood")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter->boxes.empty(); }, Eventually));
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_TRUE(reporter->boxes[0].text.startsWith(QStringLiteral("The program in unable")))
+        << reporter->boxes[0].text.toStdString() << reporter->boxes[0].detail.toStdString();
+    EXPECT_EQ(linesAtBox, 351);
+    // 350 lines handled: "!PLOT ON" and 349 samples counting 0 to 9 over and over.
+    ASSERT_EQ(valuesAtBox.size(), 349u);
+    for (std::size_t k = 0; k < valuesAtBox.size(); ++k) {
+        ASSERT_EQ(valuesAtBox[k], double(k % 10)) << "sample " << k;
+    }
+    EXPECT_TRUE(openWhileBoxShown) << "the port closes only after OK";
+    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    EXPECT_FALSE(w->comm->PortOpen());
+    EXPECT_TRUE(w->ui.cboCom->isEnabled());
+    QTest::qWait(300);
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+}
+
+TEST_F(EndToEndTest, SimulatorKilledMidStream_PortClosesAtOnceWithOneMessageAndNothingLost) {
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    QFile script(scripts.filePath(QStringLiteral("count.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("!RSET\n!PLOT ON\n!SAVD ON\n");
+    for (int k = 1; k <= 5000; ++k) {
+        script.write(QByteArray::number(k) + "\n");
+    }
+    script.close();
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 30; }, Eventually));
+
+    QElapsedTimer sinceKill;
+    qint64 closedAfter = -1;
+    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [&](bool on) {
+        if (!on && closedAfter < 0) {
+            closedAfter = sinceKill.elapsed();
+        }
+    });
+    sinceKill.start();
+    sim->process().kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ui.chkConnect->isChecked(); }, Eventually));
+    EXPECT_LT(closedAfter, 200);
+    EXPECT_FALSE(w->comm->PortOpen());
+    QTest::qWait(300);
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(reporter->boxes[0].text, QStringLiteral("The selected COM port is not available."));
+    EXPECT_TRUE(reporter->boxes[0].detail.contains(QStringLiteral("went away")))
+        << reporter->boxes[0].detail.toStdString();
+
+    // Every sample handled is stored and logged, in order; only the line cut by the kill may
+    // be a beginning of its number.
+    w->ui.chkSaveData->setChecked(false);
+    const std::vector<double> values = Values();
+    ASSERT_GE(values.size(), 30u);
+    const QList<QByteArray> records = FileBytes(QStringLiteral("tarnikdat.txt")).split('\n');
+    ASSERT_EQ(records.size(), qsizetype(values.size()) + 1) << "one record per sample";
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const QByteArray sent = QByteArray::number(int(k) + 1);
+        const QByteArray got = QByteArray::number(values[k], 'g', 15);
+        if (k + 1 < values.size()) {
+            ASSERT_EQ(got, sent) << "sample " << k;
+        } else {
+            EXPECT_TRUE(sent.startsWith(got)) << got.toStdString();
+        }
+        EXPECT_EQ(records[qsizetype(k)],
+                  " " + QByteArray::number(int(k) + 1) + ", " + got + ", 0,\r");
+    }
+}
+
+} // namespace
+} // namespace trazeline::testing
