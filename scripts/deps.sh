@@ -12,7 +12,7 @@ TRAZELINE_PACKAGES=(
   "${TRAZELINE_RUN_PACKAGES[@]}"
   libgtest-dev googletest libbenchmark-dev
   clang-format xvfb xauth dpkg-dev desktop-file-utils
-  xdotool python3
+  xdotool python3 clang libclang-rt-dev
 )
 
 # trazeline_install_deps [PACKAGE...]: the packages given, or all of TRAZELINE_PACKAGES.

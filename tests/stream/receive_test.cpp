@@ -54,13 +54,31 @@ TEST_F(ReceiveLoopTest, Framing_PauseWithinTheBudgetJoinsOneLine) {
 TEST_F(ReceiveLoopTest, Framing_SilenceBeyondTheBudgetEndsTheLine) {
     clockOfTest.start();
     std::atomic<qint64> writtenAt{-1};
-    qint64 handledAt = -1;
-    QObject::connect(w->ui.txtDataVal, &QLineEdit::textChanged, w,
-                     [&] { handledAt = handledAt < 0 ? clockOfTest.elapsed() : handledAt; });
+    std::atomic<qint64> handledAt{-1};
+    QObject::connect(w->ui.txtDataVal, &QLineEdit::textChanged, w, [&] {
+        if (handledAt < 0) {
+            handledAt = clockOfTest.elapsed();
+        }
+    });
     TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
         writtenAt = clockOfTest.elapsed();
         tarnik.write("12");
-        std::this_thread::sleep_for(250ms);
+        // The pause counts from when the window took "12" (seen waiting, then gone), not from
+        // the write: an event loop that comes late to the port (busy, or slowed by load) would
+        // otherwise find both parts waiting at once.
+        QElapsedTimer waiting;
+        waiting.start();
+        for (bool seen = false; handledAt < 0 && waiting.elapsed() < Eventually;) {
+            const bool waitingNow = tarnik.queued() > 0;
+            if (seen && !waitingNow) {
+                break;
+            }
+            seen = seen || waitingNow;
+            std::this_thread::sleep_for(200us);
+        }
+        if (handledAt < 0) {
+            std::this_thread::sleep_for(250ms);
+        }
         tarnik.write("3\r");
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() >= 2; }, Eventually));

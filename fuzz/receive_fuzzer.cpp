@@ -1,0 +1,322 @@
+// libFuzzer target: bytes as the serial port delivers them, through the receive loop of a real
+// window (offscreen) into framing, dispatch, every line handler, the canvas and both logs.
+//
+// Input format (a plain text file with one leading option character is a valid input):
+//   byte 0    options: bit 0 (1): a Timer1 tick first, which clears the overload count;
+//             bit 1 (2): the device goes away after the last byte instead of ending it with CR;
+//             bit 2 (4): the message list is topped up to its 500 items first;
+//             bit 3 (8): the window is on the (offscreen) screen during the input; hidden, the
+//             message list lays out its items only when it is shown again.
+//             So "A" ticks, "@" does nothing, "E" ticks and fills the list, "I" ticks and shows.
+//   then      the bytes the device sends. FF FF stands for one FF byte. FF followed by any other
+//             byte b ends one read of the port (the text arrives in several reads) and b says
+//             what happens at that point, by its low three bits, with p = b >> 3 (0 to 31):
+//             1: the clock moves on by p * 100 ms (time passes while the run reads);
+//             2: the clock is set to 23:59:58 + p * 0.1 s, around midnight;
+//             3: the clock is set to p * 2787 s after midnight (it may go back);
+//             4: once the run has ended, a Timer1 tick (and a midnight-watch tick if it runs);
+//             5: once the run has ended, one of the user's buttons, chosen by p (below);
+//             0, 6, 7: nothing beyond the end of the read.
+//
+// The window lives across inputs (creating one per input would cost most of the time); what
+// would otherwise grow without bound between inputs is trimmed: the preset list, the sample
+// store and the two logs. The message list is emptied once it holds more than a few dozen
+// items, unless an input asked for the full list: each message makes the list lay out all its
+// items again, which is slow with 500 of them.
+#include "platform/byte_source.h"
+#include "platform/clock.h"
+#include "platform/reporter.h"
+#include "shell/frm_trazeline.h"
+#include "text/failure.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using trazeline::frmTrazeline;
+
+constexpr std::uint8_t Escape = 0xFF;
+constexpr int MessagesShown = 500;          // the list's own limit
+constexpr int ShortListLimit = 4;           // items kept between inputs that do not fill the list
+constexpr std::size_t PresetListLimit = 64; // items; SPAN appends one per new text
+constexpr std::int64_t StoredSampleLimit = 20000;
+constexpr int InputsPerLogRestart = 4096;
+
+/// Stands still unless the input moves it.
+class FuzzClock : public trazeline::Clock {
+public:
+    QTime now() const override { return time_; }
+    void setMSecs(std::int64_t msecs) {
+        const std::int64_t day = 86400LL * 1000;
+        time_ = QTime::fromMSecsSinceStartOfDay(int(((msecs % day) + day) % day));
+    }
+    void advance(std::int64_t msecs) { setMSecs(time_.msecsSinceStartOfDay() + msecs); }
+
+private:
+    QTime time_{12, 0, 0};
+};
+
+/// Answers every box at once: Yes or No as the input chose, and counts what it was shown.
+class FuzzReporter : public trazeline::Reporter {
+public:
+    void Beep() override { ++beeps; }
+    void Message(QWidget*, const QString&, const QString&, const QString&) override { ++boxes; }
+    bool AskYesNo(QWidget*, const QString&, const QString&) override {
+        ++boxes;
+        return answerYes;
+    }
+
+    bool answerYes = false;
+    long beeps = 0;
+    long boxes = 0;
+};
+
+/// One read of the port and what happens when it is taken.
+struct Read {
+    QByteArray bytes;
+    std::uint8_t action = 0;
+};
+
+/// Hands out one read per Input() and never waits: there is always a next read until the
+/// input is used up, and then the device can deliver nothing more.
+class ScriptedSource : public trazeline::ByteSource {
+public:
+    explicit ScriptedSource(std::function<void(std::uint8_t)> onRead) : onRead_(onRead) {}
+
+    QByteArray Input() override {
+        if (reads.empty()) {
+            return {};
+        }
+        Read read = std::move(reads.front());
+        reads.pop_front();
+        onRead_(read.action);
+        return read.bytes;
+    }
+    bool WaitForInput(int) override { return !reads.empty(); }
+    bool Receiving() const override { return !reads.empty(); }
+
+    std::deque<Read> reads;
+
+private:
+    std::function<void(std::uint8_t)> onRead_;
+};
+
+struct Harness {
+    Harness() {
+        const InScratch here(*this);
+        trazeline::Seams seams;
+        seams.clock = clock;
+        seams.reporter = reporter;
+        window = std::make_unique<frmTrazeline>(seams);
+        w = window.get();
+        w->Form_Load();
+        w->Timer2_Timer();
+        // Ticks come from the input only, so that one input does the same each time it runs.
+        w->ui.Timer1->stop();
+        w->ui.TmrMidnight->stop();
+        w->ui.chkSaveData->setChecked(true);
+        w->ui.chkSaveMsgs->setChecked(true);
+    }
+
+    void FillMessageList() {
+        for (int k = w->ui.lstMsgs->count(); k < MessagesShown; ++k) {
+            w->ui.lstMsgs->addItem(QStringLiteral("earlier message %1").arg(k));
+        }
+    }
+
+    void Tick() {
+        w->Timer1_Timer();
+        if (w->ui.TmrMidnight->isActive()) {
+            w->TmrMidnight_Timer();
+        }
+    }
+
+    void PressButton(std::uint8_t p) {
+        reporter->answerYes = (p & 8) != 0;
+        auto press = [](QAbstractButton* button) { button->click(); };
+        switch (p % 8) {
+        case 0:
+            press(w->ui.cmdDelDat);
+            break;
+        case 1:
+            press(w->ui.cmdDelMsgFile);
+            break;
+        case 2:
+            press(w->ui.cmdResetPlot);
+            break;
+        case 3:
+            press(w->ui.cmdClearMsgs);
+            break;
+        case 4:
+            press(w->ui.cmdClearMM);
+            break;
+        case 5:
+            press(w->ui.chkPlot);
+            break;
+        case 6:
+            FillMessageList();
+            break;
+        default:
+            QApplication::processEvents();
+            break; // paints the window
+        }
+    }
+
+    /// Clock changes happen as the run reads; the rest waits until the run is over.
+    void OnRead(std::uint8_t action) {
+        const std::uint8_t p = action >> 3;
+        switch (action & 7) {
+        case 1:
+            clock->advance(std::int64_t(p) * 100);
+            break;
+        case 2:
+            clock->setMSecs(86398LL * 1000 + std::int64_t(p) * 100);
+            break;
+        case 3:
+            clock->setMSecs(std::int64_t(p) * 2787 * 1000);
+            break;
+        case 4:
+            afterRun.push_back([this] { Tick(); });
+            break;
+        case 5:
+            afterRun.push_back([this, p] { PressButton(p); });
+            break;
+        default:
+            break;
+        }
+    }
+
+    /// Keeps the window's state small enough that each input stays fast.
+    void Trim() {
+        if (w->ui.lstMsgs->count() > ShortListLimit) {
+            w->ui.lstMsgs->clear();
+        }
+        if (std::size_t(w->ui.cboASpans->count()) > PresetListLimit) {
+            const QSignalBlocker quiet(w->ui.cboASpans);
+            while (std::size_t(w->ui.cboASpans->count()) > 5) {
+                w->ui.cboASpans->removeItem(w->ui.cboASpans->count() - 1);
+            }
+        }
+        if (w->samples.AnalogCount > StoredSampleLimit || w->samples.BinCount > StoredSampleLimit) {
+            trazeline::Attempt([&] { w->cmdResetPlot_Click(); });
+        }
+        if (++inputs % InputsPerLogRestart == 0) {
+            w->DelDatFile();
+            w->DelMsgFile();
+        }
+    }
+
+    /// Both logs are written in the working directory: a scratch folder while the window
+    /// works, and libFuzzer's own folder (corpus, artifacts given as relative paths) otherwise.
+    struct InScratch {
+        explicit InScratch(const Harness& h) : previous(QDir::currentPath()) {
+            QDir::setCurrent(h.scratch.path());
+        }
+        ~InScratch() { QDir::setCurrent(previous); }
+        QString previous;
+    };
+
+    void Run(const std::uint8_t* data, std::size_t size) {
+        if (size == 0) {
+            return;
+        }
+        const InScratch here(*this);
+        const std::uint8_t options = data[0];
+        ScriptedSource source([this](std::uint8_t action) { OnRead(action); });
+        source.reads.emplace_back();
+        for (std::size_t i = 1; i < size; ++i) {
+            if (data[i] != Escape || i + 1 == size) {
+                source.reads.back().bytes.append(char(data[i]));
+            } else if (data[++i] == Escape) {
+                source.reads.back().bytes.append(char(Escape));
+            } else {
+                source.reads.push_back(Read{QByteArray(), data[i]});
+            }
+        }
+        if ((options & 2) == 0) {
+            source.reads.back().bytes.append('\r'); // no run has to wait out the quiet budget
+        }
+        if (options & 1) {
+            Tick();
+        }
+        if (options & 4) {
+            FillMessageList();
+        }
+        w->setVisible((options & 8) != 0);
+        // A run ends at a read that ends a line; the next run takes the rest.
+        while (!source.reads.empty() || !w->receive.Carry.empty()) {
+            w->ReceiveFrom(source);
+            for (const auto& action : afterRun) {
+                action();
+            }
+            afterRun.clear();
+        }
+        Trim();
+    }
+
+    QTemporaryDir scratch;
+    std::shared_ptr<FuzzClock> clock = std::make_shared<FuzzClock>();
+    std::shared_ptr<FuzzReporter> reporter = std::make_shared<FuzzReporter>();
+    std::unique_ptr<frmTrazeline> window;
+    frmTrazeline* w = nullptr;
+    std::vector<std::function<void()>> afterRun;
+    long inputs = 0;
+};
+
+Harness* harness = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Both live as long as the process and are never destroyed: libFuzzer ends it with exit(),
+    // and a QApplication must not go before its windows.
+    new QApplication(*argc, *argv);
+    harness = new Harness;
+    return 0;
+}
+
+/// With TRAZELINE_FUZZ_SLOW_MS set, an input that takes longer is reported, and kept in the
+/// folder TRAZELINE_FUZZ_SLOW_DIR when that is set (libFuzzer's own -timeout counts whole seconds
+/// and ends the run).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const long slowMs = qEnvironmentVariableIntValue("TRAZELINE_FUZZ_SLOW_MS");
+    static const QString slowDir = qEnvironmentVariable("TRAZELINE_FUZZ_SLOW_DIR");
+    const auto from = std::chrono::steady_clock::now();
+    harness->Run(data, size);
+    const long long took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - from)
+                               .count();
+    if (slowMs > 0 && took > slowMs) {
+        std::fprintf(stderr, "==Trazeline== slow input: %lld ms\n", took);
+        if (!slowDir.isEmpty()) {
+            QFile file(QStringLiteral("%1/slow-%2ms-%3-%4")
+                           .arg(slowDir)
+                           .arg(took)
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(harness->inputs));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(reinterpret_cast<const char*>(data), qint64(size));
+            }
+        }
+    }
+    return 0;
+}
