@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -217,6 +218,12 @@ struct Harness {
         }
         if (w->samples.AnalogCount > StoredSampleLimit || w->samples.BinCount > StoredSampleLimit) {
             trazeline::Attempt([&] { w->cmdResetPlot_Click(); });
+        }
+        if (w->limits.MaxSamples > double(StoredSampleLimit)) {
+            // A point count left large by one input would make every later reset size a huge
+            // store, which the address sanitizer makes slow to set aside.
+            w->ui.txtMaxSamples->setText(QStringLiteral("200"));
+            trazeline::Attempt([&] { w->txtMaxSamples_LostFocus(); });
         }
         if (++inputs % InputsPerLogRestart == 0) {
             w->DelDatFile();

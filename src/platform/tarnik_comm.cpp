@@ -146,6 +146,10 @@ void TarnikComm::onSerialError(QSerialPort::SerialPortError error) {
     // can come after another read took the text), so only a hang-up or a vanished device node
     // counts as the device going away.
     if (!HungUp(int(serial_->handle())) && QFileInfo::exists(devicePath_)) {
+        // Qt stops watching the port after what it took for a vanished device; it is still
+        // there, so the watch is switched on again (setting the buffer size restarts it).
+        serial_->clearError();
+        serial_->setReadBufferSize(serial_->readBufferSize());
         return;
     }
     // A vanished device keeps its descriptor readable forever, and QSerialPort would report the

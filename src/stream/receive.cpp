@@ -41,9 +41,11 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
     std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedMs;
     std::int64_t lineFrom = buffer.isEmpty() ? runFrom : carried.CarryLineFromMs;
     // A carried line whose sender went quiet while no run was reading ends now, before anything
-    // that came after the pause can join it.
-    bool cut = !buffer.isEmpty() &&
-               (runFrom - arrived >= QuietBudgetMs || runFrom - lineFrom >= LineTimeLimitMs);
+    // that came after the pause can join it. Text already waiting means the window was late, not
+    // the sender: it joins the line, as it would have had the window read at once.
+    bool cut =
+        !buffer.isEmpty() && (runFrom - lineFrom >= LineTimeLimitMs ||
+                              (runFrom - arrived >= QuietBudgetMs && !source.WaitForInput(0)));
     while (!cut) {
         const QByteArray input = source.Input();
         const std::int64_t now = NowMs();

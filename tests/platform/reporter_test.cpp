@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,7 +45,11 @@ TEST(Reporter, SaveFileName_OpensAtTheProposedFileAndAddsItsSuffix) {
             shownFolder = dialog->directory().absolutePath();
             caption = dialog->windowTitle();
             if (c.typed) {
-                dialog->selectFile(QString::fromLatin1(c.typed));
+                // Typed into the name field, as a user does (selectFile leaves a focused field
+                // alone).
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromLatin1(c.typed));
             }
             static_cast<QDialog*>(dialog)->accept(); // as the Save button does
         });

@@ -123,9 +123,11 @@ TEST_P(HostileStreams, PortStaysOpenAndTheMarkersAfterwardsAreHandledAndLogged) 
             std::this_thread::sleep_for(300ms); // whatever was unfinished is ended by the quiet
             tarnik.write("9001\r9002\r9003\r");
         });
-        ASSERT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] { return ReadFile("tarnikdat.txt").endsWith(", 9003, 0,\r\n"); }, Eventually))
-            << "markers not logged after " << stream.name;
+            << "markers not logged after " << stream.name << "; the data log ends with \""
+            << ReadFile("tarnikdat.txt").right(60).toStdString() << "\", " << pty.queued()
+            << " bytes unread, the sender " << (writer.finished() ? "finished" : "still sending");
     }
     EXPECT_TRUE(w->comm->PortOpen());
     EXPECT_TRUE(w->comm->Receiving());
