@@ -26,7 +26,7 @@ bool LogFile::Open(const QString& fileName) {
 
 bool LogFile::WriteLine(const QByteArray& line) {
     if (fd_ < 0) {
-        lastError_ = QStringLiteral("The file is not open.");
+        lastError_ = QStringLiteral("the file is not open");
         return false;
     }
     const QByteArray record = line + "\r\n";

@@ -189,6 +189,9 @@ public:
     void WriteMessageRecord(const QString& message);
     /// Appends one record to an open log; the first failed write of an opening is told once.
     void WriteLogRecord(LogFile* log, const QByteArray& record, const char* name);
+    /// The system beep, then "A file error occurred" with an optional detail line: every file
+    /// the program writes (the logs, saved images and samples) fails this way.
+    void ShowFileError(const QString& detail = QString());
     void cmdDelDat_Click();
     void cmdDelMsgFile_Click();
     void DelDatFile();

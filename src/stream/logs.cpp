@@ -56,15 +56,13 @@ void RestartLog(std::unique_ptr<LogFile>& handle, bool saving, const char* name)
 
 void frmTrazeline::chkSaveData_Click() {
     if (!SwitchLog(DatFileNo, ui.chkSaveData->isChecked(), stream::DataLogName)) {
-        seams.reporter->Beep();
-        seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText));
+        ShowFileError();
     }
 }
 
 void frmTrazeline::chkSaveMsgs_Click() {
     if (!SwitchLog(MsgFileNo, ui.chkSaveMsgs->isChecked(), stream::MessageLogName)) {
-        seams.reporter->Beep();
-        seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText));
+        ShowFileError();
     }
 }
 
@@ -85,6 +83,12 @@ void frmTrazeline::WriteMessageRecord(const QString& message) {
     WriteLogRecord(MsgFileNo.get(), LogBytes(message), stream::MessageLogName);
 }
 
+void frmTrazeline::ShowFileError(const QString& detail) {
+    seams.reporter->Beep();
+    seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText),
+                            detail);
+}
+
 void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record, const char* name) {
     if (!log || !log->isOpen() || log->WriteLine(record) || log->failureReported) {
         return; // a log that never opened was reported when its box was checked
@@ -92,14 +96,10 @@ void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record, const 
     // A full disk or a lost network share must not eat records in silence; once per opening is
     // enough, since every later record of it will most likely fail the same way.
     log->failureReported = true;
-    seams.reporter->Beep();
-    seams.reporter->Message(
-        this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText),
-        QStringLiteral("Writing to \"%1\" failed: %2 Records that cannot be written are lost; "
-                       "further failures of this log are not reported until it is opened again.")
-            .arg(LogName(name), log->LastError().endsWith(QLatin1Char('.'))
-                                    ? log->LastError()
-                                    : log->LastError() + QLatin1Char('.')));
+    ShowFileError(QStringLiteral("Writing to \"%1\" failed: %2. Records that cannot be written are "
+                                 "lost; further failures of this log are not reported until it is "
+                                 "opened again.")
+                      .arg(LogName(name), log->LastError()));
 }
 
 void frmTrazeline::cmdDelDat_Click() {

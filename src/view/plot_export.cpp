@@ -2,7 +2,6 @@
 // value.
 #include "platform/whole_file.h"
 #include "shell/frm_trazeline.h"
-#include "stream/stream_constants.h"
 #include "text/numbers.h"
 #include "text/sample_csv.h"
 
@@ -70,10 +69,7 @@ void SaveThroughDialog(frmTrazeline& w, const QString& caption, const QString& s
         reason = WriteWholeFile(path, bytes);
     }
     if (!reason.isEmpty()) {
-        w.seams.reporter->Beep();
-        w.seams.reporter->Message(
-            &w, frmTrazeline::ProgramTitle(), QString::fromLatin1(stream::FileErrorText),
-            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+        w.ShowFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
         return;
     }
     w.ExportFolder = QFileInfo(path).absolutePath();
