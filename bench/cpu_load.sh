@@ -26,6 +26,7 @@ if [ -z "${TRAZELINE_BIN:-}" ]; then
   cmake --build "$ROOT/build/rel" --target trazeline >/dev/null
   TRAZELINE_BIN=$ROOT/build/rel/trazeline
 fi
+TRAZELINE_BIN=$(realpath "$TRAZELINE_BIN") # the runs start in a scratch folder
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime

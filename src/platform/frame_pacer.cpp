@@ -27,25 +27,32 @@ int FramePacer::frameMs() const {
     return std::clamp(int(std::floor(1000.0 / rate)), 4, 50);
 }
 
+bool FramePacer::frameRunning() const {
+    return sincePaint_.isValid() && sincePaint_.elapsed() < frameMs();
+}
+
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::UpdateRequest) {
         if (frame_.isActive()) {
-            // Painted at the end of this frame, together with everything else marked until then.
-            held_ = true;
+            return true; // painted at the end of this frame, with everything marked until then
+        }
+        const qint64 left = sincePaint_.isValid() ? frameMs() - sincePaint_.elapsed() : 0;
+        if (left > 0) {
+            frame_.start(int(left));
             return true;
         }
-        frame_.start(frameMs());
+        sincePaint_.start();
+        if (beforePaint_) {
+            beforePaint_();
+        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void FramePacer::frameEnded() {
-    if (!held_) {
-        return;
-    }
-    held_ = false;
     QEvent update(QEvent::UpdateRequest);
-    QCoreApplication::sendEvent(window_, &update); // starts the next frame through the filter
+    sincePaint_.invalidate(); // the held repaint runs now, through the filter
+    QCoreApplication::sendEvent(window_, &update);
 }
 
 } // namespace trazeline

@@ -1,18 +1,21 @@
 // Paces a window's repaints to the display's frame rate.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class QWidget;
 
 namespace trazeline {
 
-/// Holds a window's repaints to at most one per display frame. The first repaint after a quiet
-/// spell runs as usual; whatever is marked for repainting during the frame that follows it is
-/// painted together when that frame ends, so nothing waits longer than one frame. A precise
-/// single-shot timer runs only after a repaint: an idle window stays idle. What is drawn into
-/// widgets' own images (the plot canvas) is drawn at once; only the presentation is paced.
+/// Holds a window's repaints to at most one per display frame. A repaint asked for a frame or more
+/// after the last one runs as usual; one asked for sooner is held, together with everything
+/// marked until then, and painted when the frame ends, so nothing waits longer than one frame. A
+/// precise single-shot timer runs only while a repaint is held: a window that repaints less often
+/// than once per frame (or not at all) wakes for nothing else. What is drawn into widgets' own
+/// images (the plot canvas) is drawn at once; only the presentation is paced.
 class FramePacer : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +26,12 @@ public:
     /// The length of one frame in milliseconds.
     int frameMs() const;
     /// Whether a frame is running: a repaint happened less than one frame ago.
-    bool frameRunning() const { return frame_.isActive(); }
+    bool frameRunning() const;
+    /// Whether a repaint is held for the end of the running frame.
+    bool repaintHeld() const { return frame_.isActive(); }
+    /// Runs `hook` right before each repaint of the window, so that what it changes is painted in
+    /// the same frame (a window being shown repaints through it too).
+    void setBeforePaint(std::function<void()> hook) { beforePaint_ = std::move(hook); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,8 +41,9 @@ private:
 
     QWidget* window_;
     int fixedFrameMs_;
-    QTimer frame_;
-    bool held_ = false; ///< a repaint was asked for during the running frame
+    QTimer frame_;             ///< runs while a repaint is held, until the frame ends
+    QElapsedTimer sincePaint_; ///< since the last repaint; invalid before the first
+    std::function<void()> beforePaint_;
 };
 
 } // namespace trazeline

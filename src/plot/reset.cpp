@@ -7,6 +7,7 @@
 namespace trazeline {
 
 void frmTrazeline::cmdResetPlot_Click() {
+    ShowHeldFields(); // the reset writes over what the last lines left
     samples.store.Recreate(limits.MaxSamples);
     if (ui.chkRstMMClear->isChecked()) {
         ui.txtMaxVal->clear();

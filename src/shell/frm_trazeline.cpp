@@ -22,7 +22,10 @@ frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     BuildControls();
     BuildPlotMenu();
     WireEvents();
-    new FramePacer(this); // live data repaints the window at most once per display frame
+    // Live data repaints the window at most once per display frame; the field texts of the
+    // received lines are set then too.
+    auto* pacer = new FramePacer(this);
+    pacer->setBeforePaint([this] { ShowHeldFields(); });
     ui.Timer1->start();
 }
 

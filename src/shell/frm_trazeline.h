@@ -168,8 +168,9 @@ public:
     void ShiftTimeWindow(double t);
     void CheckSampleLimit();
     void cmdClearMM_Click();
-    /// Shows the field texts that analog lines kept back (see SetFieldText); DispatchLines runs
-    /// it when a run of analog lines ends, before anything else can read or show the fields.
+    /// Shows the field texts that analog lines kept back (see SetFieldText): when a run of
+    /// analog lines ends, before anything else can read or show the fields, or, for lines from
+    /// the port, right before the window's next repaint (at most one display frame later).
     void ShowHeldFields();
     /// Returns false when the line was skipped because plotting is off.
     bool HandleBinary(const std::string& line);
@@ -307,6 +308,9 @@ private:
     };
     std::vector<HeldField> heldFields_;
     bool holdFields_ = false;
+    /// Lines from the port keep their field texts back until the window's next repaint: a port
+    /// that delivers more often than the display shows sets each field once per frame.
+    bool fieldsToFrame_ = false;
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

@@ -4,6 +4,7 @@
 #include "text/numbers.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <limits>
 #include <utility>
 
@@ -20,7 +21,11 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         const bool wasHolding = std::exchange(window.holdFields_, true);
         ~HoldFields() {
             window.holdFields_ = wasHolding;
-            window.ShowHeldFields();
+            if (!window.fieldsToFrame_) {
+                window.ShowHeldFields();
+            } else if (!window.heldFields_.empty()) {
+                window.heldFields_.front().field->update(); // the repaint that shows them
+            }
         }
     } holdFields{*this};
     qsizetype from = 0;

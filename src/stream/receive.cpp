@@ -124,7 +124,10 @@ void frmTrazeline::TarnikComm_OnComm() {
     if (receive.InComm) {
         return;
     }
+    // A window that is not on screen paints nothing: its fields are set as the lines come.
+    fieldsToFrame_ = isVisible() && !isMinimized();
     const bool carried = ReceiveFrom(*comm);
+    fieldsToFrame_ = false;
     if (!comm->PortOpen()) {
         return;
     }

@@ -2,9 +2,11 @@
 #include "platform/frame_pacer.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace trazeline {
 namespace {
@@ -37,6 +39,7 @@ TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesE
     QApplication::processEvents();
     EXPECT_EQ(left->paints, 1) << "the first repaint after a quiet spell runs at once";
     EXPECT_TRUE(pacer.frameRunning());
+    EXPECT_FALSE(pacer.repaintHeld()) << "no timer runs while nothing waits";
 
     for (int i = 0; i < 5; ++i) {
         left->update();
@@ -45,15 +48,70 @@ TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesE
     }
     EXPECT_EQ(left->paints, 1) << "held until the frame ends";
     EXPECT_EQ(right->paints, 0);
+    EXPECT_TRUE(pacer.repaintHeld());
 
     QTRY_COMPARE(right->paints, 1);
     EXPECT_EQ(left->paints, 2) << "everything marked during the frame is painted together";
 
     // Nothing more to paint: the next frame ends without a repaint and the pacer goes quiet.
+    EXPECT_FALSE(pacer.repaintHeld());
     QTRY_VERIFY(!pacer.frameRunning());
     QApplication::processEvents();
     EXPECT_EQ(left->paints, 2);
     EXPECT_EQ(right->paints, 1);
+
+    // A repaint asked for a frame or more after the last one runs at once.
+    right->update();
+    QApplication::processEvents();
+    EXPECT_EQ(right->paints, 2);
+    EXPECT_FALSE(pacer.repaintHeld());
+}
+
+/// A label that keeps the text it showed at each paint.
+class ShownTexts : public QLabel {
+public:
+    using QLabel::QLabel;
+    QStringList painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted << text();
+        QLabel::paintEvent(event);
+    }
+};
+
+TEST(FramePacer, WhatTheHookSetsBeforeARepaintIsPaintedInThatRepaint) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* label = new ShownTexts(QStringLiteral("old"), &window);
+    label->setGeometry(0, 0, 200, 100);
+    FramePacer pacer(&window, 400);
+    QString pending;
+    int hookRuns = 0;
+    pacer.setBeforePaint([&] {
+        ++hookRuns;
+        if (!pending.isEmpty()) {
+            label->setText(std::exchange(pending, QString()));
+        }
+    });
+
+    // Shown, the window paints what the hook left, even though no repaint was asked for.
+    pending = QStringLiteral("shown");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!label->painted.isEmpty());
+    EXPECT_FALSE(label->painted.contains(QStringLiteral("old")));
+    EXPECT_EQ(label->painted.last(), QStringLiteral("shown"));
+    QTRY_VERIFY(!pacer.frameRunning());
+
+    // A text left for the next repaint is in that repaint, not one frame later.
+    label->painted.clear();
+    const int runsBefore = hookRuns;
+    pending = QStringLiteral("first");
+    label->update();
+    QApplication::processEvents();
+    EXPECT_EQ(label->painted, QStringList{QStringLiteral("first")});
+    EXPECT_GT(hookRuns, runsBefore);
 }
 
 } // namespace

@@ -138,7 +138,9 @@ TEST_P(HostileStreams, PortStaysOpenAndTheMarkersAfterwardsAreHandledAndLogged) 
     ASSERT_GE(values.size(), 3u);
     EXPECT_EQ(std::vector<double>(values.end() - 3, values.end()),
               (std::vector<double>{9001, 9002, 9003}));
-    EXPECT_EQ(w->ui.txtDataVal->text(), "9003");
+    // The window is on screen: the field shows the last value at its next repaint.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ui.txtDataVal->text() == "9003"; }, Eventually))
+        << w->ui.txtDataVal->text().toStdString();
 }
 
 TEST_F(HostileStreams, CrLfStreamIsNeverCutInsideALine) {
