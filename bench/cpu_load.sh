@@ -7,7 +7,8 @@
 #
 # Usage: bench/cpu_load.sh [case ...]   cases: idle, 50, 300, mixed300 (default: all four)
 # Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN (a Release build made
-# here in build/rel when unset).
+# here in build/rel when unset), PERF_DATA (when set, each run's window is also recorded with
+# perf into PERF_DATA.<case>.<run>; the recording itself costs the program some CPU).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RUNS=${RUNS:-5}
@@ -75,7 +76,12 @@ measure() {
   sleep "$SETTLE"
   local before after=
   before=$(cpu_ticks "$program")
-  sleep "$WINDOW"
+  if [ -n "${PERF_DATA:-}" ]; then
+    perf record -q -g --call-graph dwarf,16384 -F 499 -o "$PERF_DATA.$case.$run" -p "$program" \
+      -- sleep "$WINDOW" >/dev/null 2>&1
+  else
+    sleep "$WINDOW"
+  fi
   after=$(cpu_ticks "$program" 2>/dev/null) || true
   # A second window of the program is a message box: the overload stop (the machine was too busy
   # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
