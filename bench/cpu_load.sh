@@ -77,7 +77,7 @@ measure() {
   local before after=
   before=$(cpu_ticks "$program")
   if [ -n "${PERF_DATA:-}" ]; then
-    perf record -q -g --call-graph dwarf,16384 -F 499 -o "$PERF_DATA.$case.$run" -p "$program" \
+    perf record -q -g --call-graph dwarf,16384 -F "${PERF_FREQ:-499}" -o "$PERF_DATA.$case.$run" -p "$program" \
       -- sleep "$WINDOW" >/dev/null 2>&1
   else
     sleep "$WINDOW"

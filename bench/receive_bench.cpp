@@ -161,14 +161,18 @@ void Pty(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QByteArray text = AnalogLines(n, line);
-        text += "end of batch\r";
-        const int messages = w.ui.lstMsgs->count();
+        // Numbered: once the list holds its 500 items, its count no longer changes.
+        const QString marker = QStringLiteral("end of batch %1").arg(line);
+        text += marker.toLatin1() + "\r";
+        const auto batchShown = [&] {
+            const int count = w.ui.lstMsgs->count();
+            return count > 0 && w.ui.lstMsgs->item(count - 1)->text().contains(marker);
+        };
         state.ResumeTiming();
         std::thread writer([&] { pty.write(text); });
         QElapsedTimer waited;
         waited.start();
-        while (w.ui.lstMsgs->count() == messages && rig.reporter->boxes == 0 &&
-               waited.elapsed() < 10000) {
+        while (!batchShown() && rig.reporter->boxes == 0 && waited.elapsed() < 10000) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
         writer.join();
