@@ -19,12 +19,6 @@ namespace {
 /// coordinate over the smallest float extent stays below 1e90), yet differences of two such
 /// values do not overflow a double.
 constexpr double FarCoordinate = 1e300;
-/// The far edges are pulled in by this much (logical pixels) so that they light the last pixel
-/// row or column; large enough to survive the rasteriser's 1/64-pixel fixed point.
-constexpr double FarEdgeInset = 1.0 / 32;
-/// Below this length in device pixels the rasteriser may drop a thin line entirely (both ends
-/// round to the same fixed-point position), so such lines are drawn as dots.
-constexpr double DotLength = 1.0 / 32;
 
 struct PixelLine {
     double x1, y1, x2, y2;
@@ -69,12 +63,14 @@ bool clipToInside(PixelLine& line, double w, double h) {
         if (code & (Top | Bottom)) {
             const double edge = (code & Top) ? 0.0 : h;
             const double t = (edge - qy) / (py - qy);
-            px = qx + t * (px - qx);
+            // Kept between the ends: the cut end then lights the device columns of a line
+            // lying wholly on its other end's side, wherever rounding would put it.
+            px = std::clamp(qx + t * (px - qx), std::min(px, qx), std::max(px, qx));
             py = edge;
         } else {
             const double edge = (code & Left) ? 0.0 : w;
             const double t = (edge - qx) / (px - qx);
-            py = qy + t * (py - qy);
+            py = std::clamp(qy + t * (py - qy), std::min(py, qy), std::max(py, qy));
             px = edge;
         }
         (firstOutside ? code1 : code2) = outCode(px, py, w, h);
@@ -82,65 +78,94 @@ bool clipToInside(PixelLine& line, double w, double h) {
     return false;
 }
 
-/// One painter over the image with the canvas pen; Line and drawPixelSegments both draw through
-/// it so that the same geometry always gives the same pixels.
+/// The pen in device pixels; thinner than one it could miss a steep line's every pixel centre.
+double DevicePen(int width, double ratio) {
+    return std::max(width * ratio, 1.0);
+}
+
+/// Draws lines into the image with the canvas pen; Line and drawPixelSegments both draw through
+/// it so that the same geometry always gives the same pixels. Each device column a line crosses
+/// gets one run of rows. A line lying wholly in one column's band lights, in every column it
+/// lights, exactly the rows the pen covers over its two ends' span, which lets the full redraw
+/// stand in a few lines for a column crowded with pieces.
 class LinePainter {
 public:
     LinePainter(QImage& image, QSize inside)
-        : painter_(&image), w_(inside.width()), h_(inside.height()),
-          dpr_(image.devicePixelRatio()) {
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-    }
+        : bits_(image.bits()), stride_(image.bytesPerLine()), columns_(image.width()),
+          rows_(image.height()), w_(inside.width()), h_(inside.height()),
+          dpr_(image.devicePixelRatio()) {}
 
     /// Colour and width of the lines that follow.
     void setPen(const QColor& color, int width) {
-        if (penSet_ && color == color_ && width == width_) return;
-        penSet_ = true;
-        color_ = color;
-        width_ = width;
-        painter_.setPen(QPen(color, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        colour_ = color.rgb();
+        cover_ = PenCover(DevicePen(width, dpr_));
     }
 
     /// A line in logical pixel coordinates inside the border.
     void draw(PixelLine line) {
         if (!clipToInside(line, w_, h_)) return;
-        const double farX = w_ - FarEdgeInset;
-        const double farY = h_ - FarEdgeInset;
-        line = {std::min(line.x1, farX), std::min(line.y1, farY), std::min(line.x2, farX),
-                std::min(line.y2, farY)};
-        if (std::abs(line.x2 - line.x1) * dpr_ < DotLength &&
-            std::abs(line.y2 - line.y1) * dpr_ < DotLength) {
-            dot(line.x1, line.y1);
-        } else {
-            painter_.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+        const double farX = w_ - PlotCanvas::FarEdgeInset;
+        const double farY = h_ - PlotCanvas::FarEdgeInset;
+        double x1 = DeviceCoordinate(std::min(line.x1, farX), dpr_);
+        double y1 = DeviceCoordinate(std::min(line.y1, farY), dpr_);
+        double x2 = DeviceCoordinate(std::min(line.x2, farX), dpr_);
+        double y2 = DeviceCoordinate(std::min(line.y2, farY), dpr_);
+        if (x2 < x1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const double slope = x2 > x1 ? (y2 - y1) / (x2 - x1) : 0;
+        const double yLow = std::min(y1, y2);
+        const double yHigh = std::max(y1, y2);
+        const auto yAt = [&](double x) { return std::clamp(y1 + (x - x1) * slope, yLow, yHigh); };
+        // The columns lit from the left end, and those lit from the right end.
+        const int leftLast = cover_.last(x1);
+        const int rightFirst = cover_.first(x2);
+        const int first = std::max(cover_.first(x1), 0);
+        const int last = std::min(cover_.last(x2), columns_ - 1);
+        for (int c = first; c <= last; ++c) {
+            const bool fromLeft = c <= leftLast;
+            const bool fromRight = c >= rightFirst;
+            if (fromLeft && fromRight) {
+                // The line lies wholly in the column's band: the pen covers its whole span.
+                fillColumn(c, cover_.first(yLow), cover_.last(yHigh));
+                continue;
+            }
+            // The line runs through the band: the rows whose centres its stretch there passes,
+            // joined to the next column's, and the pen's rows where it comes nearest the
+            // column's centre, so a slanted line stays as thin as a level one; and the pen's
+            // rows at an end in the band, for a square end.
+            const double xFrom = fromLeft ? x1 : cover_.bandStart(c);
+            const double xTo = fromRight ? x2 : cover_.bandEnd(c);
+            const double from = fromLeft ? y1 : yAt(xFrom);
+            const double to = fromRight ? y2 : yAt(xTo);
+            const double nearest = yAt(std::min(std::max(c + 0.5, xFrom), xTo));
+            const double end = fromLeft ? y1 : fromRight ? y2 : nearest;
+            const int top = std::min({static_cast<int>(std::ceil(std::min(from, to) - 0.5)),
+                                      cover_.first(nearest), cover_.first(end)});
+            const int bottom = std::max({static_cast<int>(std::floor(std::max(from, to) - 0.5)),
+                                         cover_.last(nearest), cover_.last(end)});
+            fillColumn(c, top, bottom);
         }
     }
 
 private:
-    /// The square a square-capped pen leaves for a zero-length line: the device pixels whose
-    /// centres lie in (c - pen/2, c + pen/2] on each axis, the rule the rasteriser follows for
-    /// the sides of a wide line. Qt's own thin-pen point would round differently.
-    void dot(double x, double y) {
-        const double pen = width_ * dpr_;
-        const auto span = [pen](double centre) {
-            const double c = centre - 0.5;
-            const int first = static_cast<int>(std::floor(c - pen / 2)) + 1;
-            const int last = static_cast<int>(std::floor(c + pen / 2));
-            return std::pair{first, last};
-        };
-        const auto [left, right] = span(x * dpr_);
-        const auto [top, bottom] = span(y * dpr_);
-        if (right < left || bottom < top) return;
-        painter_.fillRect(
-            QRectF(left / dpr_, top / dpr_, (right - left + 1) / dpr_, (bottom - top + 1) / dpr_),
-            color_);
+    /// Lights rows `top` to `bottom` of device column c, as far as the image reaches.
+    void fillColumn(int c, int top, int bottom) {
+        top = std::max(top, 0);
+        bottom = std::min(bottom, rows_ - 1);
+        uchar* at = bits_ + qsizetype(top) * stride_ + qsizetype(c) * qsizetype(sizeof(QRgb));
+        for (int r = top; r <= bottom; ++r, at += stride_) {
+            *reinterpret_cast<QRgb*>(at) = colour_;
+        }
     }
 
-    QPainter painter_;
+    uchar* bits_;
+    qsizetype stride_;
+    int columns_, rows_;
     double w_, h_, dpr_;
-    bool penSet_ = false;
-    QColor color_;
-    int width_ = 1;
+    QRgb colour_ = 0;
+    PenCover cover_;
 };
 
 /// The area a line can touch: its bounding box inside the surface, widened by the pen and a
@@ -202,6 +227,10 @@ void PlotCanvas::setScaleHeight(float value) {
 
 void PlotCanvas::setDrawWidth(int pixels) {
     drawWidth_ = std::max(pixels, 1);
+}
+
+double PlotCanvas::devicePen() const {
+    return DevicePen(drawWidth_, image().devicePixelRatio());
 }
 
 QSize PlotCanvas::innerSize() const {

@@ -6,10 +6,37 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 namespace trazeline {
+
+/// The device pixels a pen `pen` device pixels wide covers around a coordinate v on one axis:
+/// those whose centres lie in (v - pen/2, v + pen/2], that is first(v) to last(v). A pixel c is
+/// covered from every v in [c + 0.5 - pen/2, c + 0.5 + pen/2), its band.
+class PenCover {
+public:
+    explicit PenCover(double pen = 1) : pen_(pen), below_(pen / 2 + 0.5), above_(pen / 2 - 0.5) {}
+    /// v must be finite and within the range of an int.
+    int first(double v) const { return static_cast<int>(std::floor(v - below_)) + 1; }
+    int last(double v) const { return static_cast<int>(std::floor(v + above_)); }
+    double bandStart(int c) const { return c + 0.5 - pen_ / 2; }
+    double bandEnd(int c) const { return c + 0.5 + pen_ / 2; }
+
+private:
+    double pen_, below_, above_;
+};
+
+/// Steps per device pixel of the grid that line ends are put on before they are drawn.
+inline constexpr double DeviceSteps = 256;
+
+/// Where a line end at logical pixel coordinate `logical` is drawn, in device pixels: on the
+/// nearest step of the device grid, so that ends a rounding error apart (a clipped far-off end
+/// and the same point given directly) light the same pixels.
+inline double DeviceCoordinate(double logical, double ratio) {
+    return std::round(logical * ratio * DeviceSteps) / DeviceSteps;
+}
 
 /// Pointer modifier flags as the plot handlers see them.
 enum ShiftFlags : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
@@ -28,15 +55,21 @@ struct DrawnSegment {
 ///
 /// Pixels. toPixel maps the user rectangle onto the closed rectangle [0, W] x [0, H] of logical
 /// pixel coordinates (W x H = innerSize()): the user edges fall on the outer pixel boundaries.
-/// A line at pixel coordinate p is drawn through pixel floor(p), except that the far edges
-/// p = W and p = H belong to the last column and row, so a trace lying exactly on any edge of
-/// the user rectangle (a value equal to AMin, say) stays visible: the column showing a point is
-/// min(floor(p), W - 1). Wider pens spread around that pixel: width 2 covers floor(p - 0.5) and
-/// floor(p + 0.5). On a high-DPI screen the same rules hold for p times the device pixel ratio,
-/// with the pen DrawWidth logical pixels wide. Anything outside the closed rectangle is clipped
-/// away before it reaches the painter, so far-off or infinite coordinates are harmless and NaN
-/// draws nothing. Lines are aliased, with square caps (a line of zero length leaves a square
-/// dot of the pen's width) and mitred joins.
+/// Lines are drawn in device pixels (logical ones times the device pixel ratio), aliased, with a
+/// square pen DrawWidth logical pixels wide (devicePen() device pixels). On either axis the pen
+/// at p covers the pixels whose centres lie in (p - pen/2, p + pen/2], see PenCover: width 1 at
+/// ratio 1 lights pixel floor(p), width 2 floor(p - 0.5) and floor(p + 0.5). A line lights the
+/// device columns the pen covers anywhere along it (so its ends are square, and a line of zero
+/// length leaves a square dot of the pen's width), and in each of them one unbroken run of
+/// rows: for a line lying wholly in the column's band (the x from which the pen covers it), the
+/// rows the pen covers over the line's whole span; otherwise the rows whose centres the line
+/// passes in the band, together with the rows the pen covers where the line comes nearest the
+/// column's centre, which keeps slanted lines thin. Line ends are first put on a grid of
+/// 1/DeviceSteps device pixel. The far edges p = W and p = H are pulled in by FarEdgeInset, so a
+/// trace lying exactly on any edge of the user rectangle (a value equal to AMin, say) stays
+/// visible. Anything outside the closed rectangle is clipped away first, and a cut end never
+/// leaves the span of the line's ends on the other axis, so far-off or infinite coordinates are
+/// harmless and NaN draws nothing.
 ///
 /// Drawing is cheap and shows at the next repaint: a line joins a short queue that goes into the
 /// image, all at once and in order, before anything shows or reads the image (paintEvent,
@@ -78,6 +111,13 @@ public:
     QColor ForeColor() const { return foreColor_; }
     int DrawWidth() const { return drawWidth_; }
     void setDrawWidth(int pixels);
+    /// The width of the pen in device pixels: DrawWidth times the image's device pixel ratio,
+    /// at least one.
+    double devicePen() const;
+
+    /// How far (logical pixels) the far edges W and H are pulled in before a line is drawn, so
+    /// that they light the last pixel column and row.
+    static constexpr double FarEdgeInset = 1.0 / 32;
 
     /// Size of the drawable inside of the border, in logical pixels.
     QSize innerSize() const;

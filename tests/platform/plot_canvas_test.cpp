@@ -8,10 +8,12 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -186,9 +188,41 @@ void expectLines(const std::vector<LineCase>& cases) {
     }
 }
 
+/// The pixels (column, first row + step * (column - first column) + k) for k in [0, thickness)
+/// of the columns `from` to `to`.
+PixelSet slantedRun(int from, int to, int firstRow, int step, int thickness) {
+    PixelSet pixels;
+    for (int x = from; x <= to; ++x) {
+        for (int k = 0; k < thickness; ++k)
+            pixels.insert({x, firstRow + step * (x - from) + k});
+    }
+    return pixels;
+}
+
+PixelSet joined(PixelSet a, const PixelSet& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
 TEST(PlotCanvas, Line_LightsThePixelsUnderIt) {
     const Scale mirrored{100, 300, -100, -50};
     expectLines({
+        {"slanted at 45 degrees: a pixel per column",
+         {},
+         25,
+         50,
+         50,
+         150,
+         1,
+         slantedRun(100, 200, 50, 1, 1)},
+        {"twice as steep: two pixels per column, then the square end",
+         {},
+         25,
+         50,
+         37.5f,
+         150,
+         1,
+         joined(slantedRun(100, 149, 50, 2, 2), {{150, 150}})},
         {"horizontal across", {}, 0, 125, 100, 125, 1, pixelsIn({0, 125, 400, 1})},
         {"vertical across", {}, 50, 0, 50, 250, 1, pixelsIn({200, 0, 1, 250})},
         {"square caps cover both ends", {}, 25, 50, 75, 50, 1, pixelsIn({100, 50, 201, 1})},
@@ -202,6 +236,59 @@ TEST(PlotCanvas, Line_LightsThePixelsUnderIt) {
         {"width 2 on the bottom edge", {}, 0, 250, 100, 250, 2, pixelsIn({0, 249, 400, 1})},
         {"just outside the top", {}, 0, -0.5f, 100, -0.5f, 2, {}},
     });
+}
+
+// Lines in every direction, whole and fractional pixel ratios and pens: each column between the
+// ends shows one run of rows that meets the next column's, and both ends are lit.
+TEST(PlotCanvas, Line_IsUnbrokenAtAnyPixelRatio) {
+    QRandomGenerator random(99u);
+    for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
+        for (const int width : {1, 2}) {
+            for (int i = 0; i < 40; ++i) {
+                const float x1 = float(random.bounded(100.0));
+                const float y1 = float(random.bounded(250.0));
+                // Steep, slanted and nearly level lines, short and long.
+                const double length = i % 2 ? 30.0 : 2.0;
+                const float x2 =
+                    std::clamp(x1 + float((random.bounded(2.0) - 1) * length), 0.f, 99.f);
+                const float y2 = std::clamp(
+                    y1 + float((random.bounded(2.0) - 1) * length * (i % 5 + 0.1)), 0.f, 249.f);
+                SCOPED_TRACE("ratio " + std::to_string(ratio) + ", width " + std::to_string(width) +
+                             ", (" + std::to_string(x1) + ", " + std::to_string(y1) + ") to (" +
+                             std::to_string(x2) + ", " + std::to_string(y2) + ")");
+                auto canvas = makeCanvas();
+                canvas->setPixelRatioOverride(ratio);
+                canvas->setDrawWidth(width);
+                canvas->Line(x1, y1, x2, y2);
+                const PixelSet lit = pixelsOf(canvas->image(), Black);
+                std::map<int, std::pair<int, int>> runs; // column -> first and last row lit
+                for (const auto& [x, y] : lit) {
+                    auto [at, added] = runs.emplace(x, std::pair{y, y});
+                    at->second = {std::min(at->second.first, y), std::max(at->second.second, y)};
+                }
+                for (const auto& [x, run] : runs) {
+                    EXPECT_EQ(run.second - run.first + 1,
+                              std::count_if(lit.begin(), lit.end(),
+                                            [x = x](const auto& p) { return p.first == x; }))
+                        << "column " << x << " has a gap";
+                    const auto next = runs.find(x + 1);
+                    if (next != runs.end()) {
+                        EXPECT_LE(next->second.first, run.second + 1) << "column " << x;
+                        EXPECT_LE(run.first, next->second.second + 1) << "column " << x;
+                    }
+                }
+                ASSERT_FALSE(runs.empty());
+                EXPECT_EQ(runs.rbegin()->first - runs.begin()->first + 1, int(runs.size()))
+                    << "a column is missing";
+                for (const QPointF end : {canvas->toPixel(x1, y1), canvas->toPixel(x2, y2)}) {
+                    // Ends are drawn on the device grid.
+                    EXPECT_TRUE(lit.count({int(std::floor(DeviceCoordinate(end.x(), ratio))),
+                                           int(std::floor(DeviceCoordinate(end.y(), ratio)))}))
+                        << "end (" << end.x() << ", " << end.y() << ") is not lit";
+                }
+            }
+        }
+    }
 }
 
 TEST(PlotCanvas, Line_ZeroLengthLeavesADotOfThePenSize) {
