@@ -11,26 +11,17 @@ namespace trazeline {
 
 TraceBatch::TraceBatch(PlotCanvas& canvas, std::optional<QColor> colour)
     : canvas_(canvas), colour_(std::move(colour)) {
-    const double dpr = canvas.image().devicePixelRatio();
+    dpr_ = canvas.image().devicePixelRatio();
     const int width = canvas.innerSize().width();
-    columns_ = static_cast<int>(std::lround(width * dpr));
+    columns_ = static_cast<int>(std::lround(width * dpr_));
     left_ = canvas.ScaleLeft();
     top_ = canvas.ScaleTop();
     scaleWidth_ = canvas.ScaleWidth();
     scaleHeight_ = canvas.ScaleHeight();
     width_ = width;
     height_ = canvas.innerSize().height();
-    columnsPerUnit_ = double(width) * dpr / double(canvas.ScaleWidth());
-    // A steep line lights the device columns whose centres lie within half the pen's width of
-    // it, the pen being DrawWidth logical pixels, so DrawWidth times the ratio device pixels (1.5
-    // on a screen at 150 %). That set changes where the line crosses c + 1/2 - pen/2 or
-    // c + 1/2 + pen/2 for a whole c: one set of crossings for a whole pen (whole pixel
-    // coordinates for an odd pen, half ones for an even pen), two interleaved ones otherwise,
-    // where a steep line lights one device column over part of a pixel and two over the rest.
-    const double pen = canvas.DrawWidth() * dpr;
-    const auto fraction = [](double v) { return v - std::floor(v); };
-    firstEdge_ = fraction(0.5 - pen / 2);
-    secondEdge_ = fraction(0.5 + pen / 2);
+    farX_ = width - PlotCanvas::FarEdgeInset;
+    cover_ = PenCover(canvas.devicePen());
     limit_ = std::int64_t(SamplesPerColumn) * std::max(columns_, 1);
 }
 

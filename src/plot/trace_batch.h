@@ -2,6 +2,7 @@
 // more samples than a few per pixel column, reduced to what the pixel columns can show.
 #pragma once
 
+#include "platform/plot_canvas.h"
 #include "text/numbers.h"
 
 #include <QColor>
@@ -17,7 +18,6 @@
 
 namespace trazeline {
 
-class PlotCanvas;
 struct PlotLimits;
 struct PlotSamples;
 
@@ -46,14 +46,19 @@ void DrawBinaryTraces(PlotCanvas& canvas, const PlotSamples& samples, TraceWalk 
 /// every piece is drawn as it stands, in order, through PlotCanvas::Line (and so recorded like any
 /// line). Past that, the lanes are drawn reduced, in one PlotCanvas::drawPixelSegments call.
 /// Pieces that join end to start form a polyline; its points are cut into runs that fall in one
-/// column (columnOf: a stretch where a steep line of the current pen lights the same device pixel
-/// columns, at any device pixel ratio). A run of up to RunKept points is drawn as it stands. A
-/// longer run, which the full polyline fills with nearly vertical zigzags, is drawn level from its
-/// first point to below its last one and upright to it, plus an upright bar from its lowest to its
-/// highest point (the M4 idea: first, lowest, highest, last). Pieces from one column to the next
-/// are kept exactly. The reduced drawing lights the same pixels as the full one up to a handful per
-/// canvas, at a cost of a few lines per column and lane. A piece with a NaN end is not drawn, as
-/// the canvas would not draw it.
+/// column (columnOf: a stretch of device x over which the canvas's pen lights the same device
+/// pixel columns, at any device pixel ratio). A run of up to RunKept points is drawn as it
+/// stands. A longer run, which the full polyline fills with nearly vertical zigzags, is drawn
+/// level from its first point to below its last one and upright to it, plus an upright bar from
+/// its lowest to its highest point (first, lowest, highest, last). Pieces from one column to the
+/// next are kept exactly.
+///
+/// The reduced drawing lights exactly the pixels of the full one: the canvas draws every line
+/// lying wholly in one column as the rows its ends span, in each device pixel column it lights,
+/// and those columns are the same for every such line (PlotCanvas, PenCover); the lines of a run
+/// in the full drawing then span, clipped to the canvas, the run's lowest to highest point, and
+/// so do the stand-ins. A piece with a NaN end is not drawn, as the canvas would not draw it.
+/// The cost is a few lines per column and lane.
 ///
 /// The canvas's coordinate system, size and line width must not change between construction and
 /// draw().
@@ -90,9 +95,9 @@ public:
     /// Draws everything collected. Call once.
     void draw();
 
-    /// The column of a point at x as the reduction counts them: a stretch of device x over which
-    /// a steep line lights the same device pixel columns (half a device pixel wide or less when
-    /// the pen is not a whole number of device pixels); -1 left of the canvas, one number for
+    /// The column of a point at x as the reduction counts them: a stretch of device x, as the
+    /// canvas draws it, over which the pen lights the same device pixel columns (a pixel wide
+    /// for a whole pen, two stretches per pixel otherwise); -1 left of the canvas, one number for
     /// all of the right of it. Never decreases as x grows on a canvas whose time axis is not
     /// mirrored.
     int columnOf(float x);
@@ -141,11 +146,11 @@ private:
     double left_ = 0;                                  ///< ScaleLeft
     float top_ = 0, scaleWidth_ = 1, scaleHeight_ = 1; ///< ScaleTop, ScaleWidth, ScaleHeight
     int width_ = 0, height_ = 0;                       ///< the canvas's inside, logical pixels
-    double columnsPerUnit_ = 0; ///< device columns per unit of x (negative for a mirrored axis)
-    double firstEdge_ = 0;      ///< a column starts at every whole device x plus this
-    double secondEdge_ = 0;     ///< and at every whole device x plus this
-    int columns_ = 0;           ///< device columns of the canvas
-    std::int64_t limit_ = 0;    ///< samples drawn piece by piece at most
+    double dpr_ = 1;                                   ///< the image's device pixel ratio
+    double farX_ = 0;        ///< where the canvas draws its right edge, logical pixels
+    PenCover cover_;         ///< the device pixels the pen covers
+    int columns_ = 0;        ///< device columns of the canvas
+    std::int64_t limit_ = 0; ///< samples drawn piece by piece at most
     std::int64_t samples_ = 0;
     bool reducing_ = false;
     float cachedX_ = std::numeric_limits<float>::quiet_NaN(); ///< x of the last column found
@@ -218,15 +223,18 @@ inline int TraceBatch::columnOf(float x) {
     if (x == cachedX_) {
         return cachedColumn_;
     }
-    const double p = (double(x) - left_) * columnsPerUnit_;
+    // The canvas's own steps from x to the device x it draws at, clipping and the far edge's
+    // inset included, so that a run never straddles a change of the lit columns.
+    const double p = (double(x) - left_) * width_ / double(scaleWidth_); // as toPixel
+
     int column;
     if (!(p >= 0)) {
         column = -1;
-    } else if (p >= columns_) {
-        column = 2 * columns_ + 2;
+    } else if (p > width_) {
+        column = std::numeric_limits<int>::max();
     } else {
-        column = static_cast<int>(std::floor(p - firstEdge_)) +
-                 static_cast<int>(std::floor(p - secondEdge_)) + 2;
+        const double device = DeviceCoordinate(std::min(p, farX_), dpr_);
+        column = cover_.first(device) + cover_.last(device);
     }
     cachedX_ = x;
     cachedColumn_ = column;

@@ -490,7 +490,6 @@ struct DenseCase {
     int binary = 0;
     QString tmin = "0", tmax = "100", amin = "0", amax = "250";
     int pen = 1;
-    double maxDiffering = 0.0001; ///< share of the canvas's pixels
 };
 
 TEST_F(RedrawTest, DenseTracesAreDrawnReducedWithThePixelsOfEveryPiece) {
@@ -504,8 +503,8 @@ TEST_F(RedrawTest, DenseTracesAreDrawnReducedWithThePixelsOfEveryPiece) {
         {"binary, whole window", 0, 100000},
         {"binary, window cutting both sides", 0, 100000, "20", "80"},
         {"both series", 50000, 50000, "10", "90"},
-        {"analog, wide pen", 100000, 0, "0", "100", "0", "250", 2, 0.002},
-        {"binary, wide pen", 0, 100000, "20", "80", "0", "250", 2, 0.002},
+        {"analog, wide pen", 100000, 0, "0", "100", "0", "250", 2},
+        {"binary, wide pen", 0, 100000, "20", "80", "0", "250", 2},
     };
     for (const DenseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,9 +520,7 @@ TEST_F(RedrawTest, DenseTracesAreDrawnReducedWithThePixelsOfEveryPiece) {
 
         ReferenceRedraw(*w);
         const QImage& full = w->ui.PicData->image();
-        const int differing = DifferingPixels(reduced, full);
-        RecordProperty(c.name, differing);
-        EXPECT_LE(differing, c.maxDiffering * full.width() * full.height());
+        EXPECT_EQ(DifferingPixels(reduced, full), 0);
         EXPECT_GT(w->ui.PicData->segments().size(), 1000u);
     }
 }
@@ -536,8 +533,9 @@ struct RatioCase {
     QString tmin = "0", tmax = "100";
 };
 
-// On a fractional screen a pen of one logical pixel is one and a half device pixels wide, and a
-// steep line lights one or two device columns depending on where it runs.
+// On a fractional screen a pen of one logical pixel is, say, one and a half device pixels wide,
+// and a steep line lights one or two device columns depending on where it runs: the reduction
+// must cut its columns where the lit device columns change, not at logical pixels.
 TEST_F(RedrawTest, DenseTracesHaveThePixelsOfEveryPieceAtAnyPixelRatio) {
     const std::vector<RatioCase> signals = {
         {Signal::Sine, "noisy sine"},
@@ -570,7 +568,7 @@ TEST_F(RedrawTest, DenseTracesHaveThePixelsOfEveryPieceAtAnyPixelRatio) {
             StoreBinary(BitBursts(N));
             break;
         }
-        for (const double ratio : {1.0, 1.5, 2.0, 1.25}) {
+        for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
             for (const int pen : {1, 2}) {
                 SCOPED_TRACE(std::string(c.name) + ", ratio " + std::to_string(ratio) + ", pen " +
                              std::to_string(pen));
@@ -582,13 +580,7 @@ TEST_F(RedrawTest, DenseTracesHaveThePixelsOfEveryPieceAtAnyPixelRatio) {
                 ASSERT_EQ(w->ui.PicData->segments().size(), 18u) << "not drawn reduced";
                 ReferenceRedraw(*w);
                 const QImage& full = w->ui.PicData->image();
-                const int differing = DifferingPixels(reduced, full);
-                RecordProperty(std::string(c.name) + " " + std::to_string(ratio) + " " +
-                                   std::to_string(pen),
-                               differing);
-                // What is left are steep lines that pass within a rasteriser step of a column's
-                // edge, drawn one device column off.
-                EXPECT_LE(differing, (pen == 1 ? 0.002 : 0.01) * full.width() * full.height());
+                EXPECT_EQ(DifferingPixels(reduced, full), 0);
             }
         }
     }
@@ -679,7 +671,7 @@ TEST_F(RedrawTest, DenseTracesWithNonFiniteValuesAreDrawnSafely) {
     w->redraw();
     const QImage reduced = w->ui.PicData->image().copy();
     ReferenceRedraw(*w);
-    EXPECT_LE(DifferingPixels(reduced, w->ui.PicData->image()), 10);
+    EXPECT_EQ(DifferingPixels(reduced, w->ui.PicData->image()), 0);
     EXPECT_EQ(w->handOver.RedrawLastX, samples.back().t);
 }
 
