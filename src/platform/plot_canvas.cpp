@@ -123,12 +123,20 @@ public:
         const int rightFirst = cover_.first(x2);
         const int first = std::max(cover_.first(x1), 0);
         const int last = std::min(cover_.last(x2), columns_ - 1);
+        // A column lit from both ends holds the whole line in its band: the pen covers the
+        // line's whole span there. A level line's every column shows just the pen's rows.
+        const int wholeTop = cover_.first(yLow);
+        const int wholeBottom = cover_.last(yHigh);
+        if (y1 == y2) {
+            for (int c = first; c <= last; ++c)
+                fillColumn(c, wholeTop, wholeBottom);
+            return;
+        }
         for (int c = first; c <= last; ++c) {
             const bool fromLeft = c <= leftLast;
             const bool fromRight = c >= rightFirst;
             if (fromLeft && fromRight) {
-                // The line lies wholly in the column's band: the pen covers its whole span.
-                fillColumn(c, cover_.first(yLow), cover_.last(yHigh));
+                fillColumn(c, wholeTop, wholeBottom);
                 continue;
             }
             // The line runs through the band: the rows whose centres its stretch there passes,

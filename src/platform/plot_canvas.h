@@ -33,9 +33,9 @@ inline constexpr double DeviceSteps = 256;
 
 /// Where a line end at logical pixel coordinate `logical` is drawn, in device pixels: on the
 /// nearest step of the device grid, so that ends a rounding error apart (a clipped far-off end
-/// and the same point given directly) light the same pixels.
+/// and the same point given directly) light the same pixels. Halves go up.
 inline double DeviceCoordinate(double logical, double ratio) {
-    return std::round(logical * ratio * DeviceSteps) / DeviceSteps;
+    return std::floor(logical * ratio * DeviceSteps + 0.5) / DeviceSteps;
 }
 
 /// Pointer modifier flags as the plot handlers see them.
