@@ -226,7 +226,6 @@ inline int TraceBatch::columnOf(float x) {
     // The canvas's own steps from x to the device x it draws at, clipping and the far edge's
     // inset included, so that a run never straddles a change of the lit columns.
     const double p = (double(x) - left_) * width_ / double(scaleWidth_); // as toPixel
-
     int column;
     if (!(p >= 0)) {
         column = -1;
