@@ -176,6 +176,9 @@ public:
     bool HandleBinary(const std::string& line);
     void HandleDirective(const std::string& line);
     void HandleMessage(const std::string& line);
+    /// Selects the newest message and scrolls it into view, if a message came since the last
+    /// time; DispatchLines runs it when its run of lines ends or stops.
+    void SelectNewestMessage();
     void cmdClearMsgs_Click();
     /// The item role of lstMsgs that holds a message's whole text, exactly as received (with its
     /// time stamp); the row itself shows it with control characters made visible, bounded.
@@ -261,14 +264,14 @@ public:
     bool isFieldMarked(const QLineEdit* field) const;
 
     // --- State, public so that tests and the topic files can reach it ---
-    Controls ui;                        ///< every control of the window
-    PlotLimits limits;                  ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
-    PlotSamples samples;                ///< the store and its counts
-    LastSamples last;                   ///< LastValue, LastBits, BinPrevTime
-    RedrawHandOver handOver;            ///< RedrawLastX/Y, ResumeFromRedraw
-    ReceiveState receive;               ///< PrevX, PrevY, PrevBits
-    TimeBase timeBase;                  ///< StartTime, DayOffset, LineCount
-    ViewFlags flags;                    ///< SpanListBusy, ZoomStartX/Y
+    Controls ui;             ///< every control of the window
+    PlotLimits limits;       ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
+    PlotSamples samples;     ///< the store and its counts
+    LastSamples last;        ///< LastValue, LastBits, BinPrevTime
+    RedrawHandOver handOver; ///< RedrawLastX/Y, ResumeFromRedraw
+    ReceiveState receive;    ///< PrevX, PrevY, PrevBits
+    TimeBase timeBase;       ///< StartTime, DayOffset, LineCount
+    ViewFlags flags;         ///< SpanListBusy, ZoomStartX/Y
     std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
     std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
     TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)
@@ -311,6 +314,9 @@ private:
     /// Lines from the port keep their field texts back until the window's next repaint: a port
     /// that delivers more often than the display shows sets each field once per frame.
     bool fieldsToFrame_ = false;
+    /// A message was added whose row is not yet selected and scrolled into view: while
+    /// DispatchLines runs, that happens once for the whole run (SelectNewestMessage).
+    bool newestMessagePending_ = false;
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

@@ -26,6 +26,9 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             } else if (!window.heldFields_.empty()) {
                 window.heldFields_.front().field->update(); // the repaint that shows them
             }
+            if (!wasHolding) {
+                window.SelectNewestMessage();
+            }
         }
     } holdFields{*this};
     qsizetype from = 0;
@@ -36,6 +39,7 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         if (timeBase.LineCount > stream::OverloadLines) {
             // The rest of the buffer, this line included, is dropped.
             ShowHeldFields();
+            SelectNewestMessage();
             const bool boxWasOpen = std::exchange(commBoxOpen_, true);
             seams.reporter->Message(this, ProgramTitle(),
                                     QString::fromLatin1(stream::OverloadText));

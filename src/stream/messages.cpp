@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <cmath>
+#include <utility>
 
 namespace trazeline {
 
@@ -71,9 +72,23 @@ void frmTrazeline::HandleMessage(const std::string& line) {
             delete ui.lstMsgs->takeItem(0);
         }
     });
+    // Selecting a row lays out the whole list: a run of lines (DispatchLines) selects its newest
+    // message once, when the run ends, and nothing sees the list before that.
+    newestMessagePending_ = true;
+    if (!holdFields_) {
+        SelectNewestMessage();
+    }
+}
+
+void frmTrazeline::SelectNewestMessage() {
+    if (!std::exchange(newestMessagePending_, false)) {
+        return;
+    }
     Attempt([&] {
-        ui.lstMsgs->setCurrentRow(ui.lstMsgs->count() - 1);
-        ui.lstMsgs->scrollToItem(ui.lstMsgs->currentItem());
+        if (ui.lstMsgs->count() > 0) {
+            ui.lstMsgs->setCurrentRow(ui.lstMsgs->count() - 1);
+            ui.lstMsgs->scrollToItem(ui.lstMsgs->currentItem());
+        }
     });
 }
 

@@ -91,6 +91,49 @@ TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
     EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
 }
 
+TEST_F(Messages, ARunOfLinesEndsWithItsNewestMessageSelectedAndInView) {
+    QListWidget& list = *w->ui.lstMsgs;
+    list.resize(300, 60); // a few rows in view, so the newest one needs scrolling to
+    QByteArray run;
+    for (int i = 1; i <= 40; ++i) {
+        run += "line " + QByteArray::number(i) + "\r";
+        if (i % 10 == 0) {
+            run += "7\r!AMIN 0\r"; // lines of other kinds between the messages
+        }
+    }
+    w->DispatchLines(run);
+    ASSERT_EQ(list.count(), 40);
+    EXPECT_EQ(list.currentRow(), 39);
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+
+    // Messages cleared later in the same run leave nothing selected; one after the clearing is.
+    w->DispatchLines("a\rb\r!CLRM\r");
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.currentRow(), -1);
+    w->DispatchLines("a\rb\r!CLRM\rc\r");
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.currentRow(), 0);
+    EXPECT_EQ(list.item(0)->text(), "c");
+}
+
+TEST_F(Messages, OverloadBoxShowsWithTheLastHandledMessageSelected) {
+    QListWidget& list = *w->ui.lstMsgs;
+    int selectedWhenShown = -2;
+    reporter->onMessage = [&] { selectedWhenShown = list.currentRow(); };
+    QByteArray run;
+    for (int i = 1; i <= 360; ++i) {
+        run += "m" + QByteArray::number(i) + "\r";
+    }
+    EXPECT_FALSE(w->DispatchLines(run));
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    ASSERT_EQ(list.count(), 350);
+    EXPECT_EQ(list.item(349)->text(), "m350");
+    EXPECT_EQ(selectedWhenShown, 349);
+    EXPECT_EQ(list.currentRow(), 349);
+}
+
 TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
     w->ui.chkSaveMsgs->setChecked(true);
     Receive("line\nfeed\ttab\x7f"
