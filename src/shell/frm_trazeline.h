@@ -11,6 +11,8 @@
 #include "text/failure.h"
 
 #include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -272,6 +274,9 @@ public:
     ReceiveState receive;    ///< PrevX, PrevY, PrevBits
     TimeBase timeBase;       ///< StartTime, DayOffset, LineCount
     ViewFlags flags;         ///< SpanListBusy, ZoomStartX/Y
+    /// The distinct item texts of cboASpans, for the SPAN lookup; rebuilt from the list whenever
+    /// the counts differ (items are only ever added, by start-up and by SPAN).
+    QSet<QString> PresetTexts;
     std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
     std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
     TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)

@@ -42,23 +42,33 @@ void ShowNumberOf(QLineEdit* field, const std::string& argument) {
     field->setText(QString::fromStdString(NumberText(LeadingNumber(argument))));
 }
 
-// Walks the preset list looking for the argument as sent (blanks and case count), adds it when
-// missing, and applies it through the list's own selection handling.
+// Looks the argument up in the preset list as sent (blanks and case count), adds it when missing,
+// and applies it through the list's own selection handling. The walk over the list ends on its
+// last item; selecting only that one leaves the list as a walk would, without making the list's
+// text field show and lay out every item on the way. The lookup goes through the index of item
+// texts, so a list grown long by many distinct ranges costs no more per line than a short one.
 void SelectPresetRange(frmTrazeline& w, const std::string& argument) {
     QComboBox& list = *w.ui.cboASpans;
     const QString wanted = Text(argument);
     bool found = false;
     w.flags.SpanListBusy = true;
-    for (int i = 0; i < list.count(); ++i) {
-        Attempt([&] {
-            list.setCurrentIndex(i);
-            if (list.currentText() == wanted) {
-                found = true;
+    Attempt([&] {
+        if (w.PresetTexts.size() != list.count()) {
+            w.PresetTexts.clear();
+            for (int i = 0; i < list.count(); ++i) {
+                w.PresetTexts.insert(list.itemText(i));
             }
-        });
+        }
+        found = w.PresetTexts.contains(wanted);
+    });
+    if (list.count() > 0) {
+        Attempt([&] { list.setCurrentIndex(list.count() - 1); });
     }
     if (!found) {
-        Attempt([&] { list.addItem(wanted); });
+        Attempt([&] {
+            list.addItem(wanted);
+            w.PresetTexts.insert(wanted);
+        });
     }
     w.flags.SpanListBusy = false;
     Attempt([&] { list.setEditText(wanted); });

@@ -210,6 +210,37 @@ TEST_F(Directives, SpanFindsOrAddsThePresetAndAppliesIt) {
     EXPECT_EQ(reporter->beeps, 0);
 }
 
+TEST_F(Directives, SpanKeepsOneItemPerTextAndEndsOnTheLastItem) {
+    QComboBox& list = *w->ui.cboASpans;
+    for (int i = 0; i < 40; ++i) {
+        Receive("!SPAN" + std::to_string(i) + "," + std::to_string(i + 100));
+    }
+    ASSERT_EQ(list.count(), 45);
+    // Known texts, early and late, are found however long the list has grown.
+    for (const char* known : {"!SPAN0,200", "!SPAN3,103", "!SPAN39,139", "!SPAN0,200"}) {
+        SCOPED_TRACE(known);
+        Receive(known);
+        EXPECT_EQ(list.count(), 45);
+        // The walk over the list has passed every item and stops on the last one.
+        EXPECT_EQ(list.currentIndex(), 44);
+    }
+    EXPECT_EQ(list.currentText(), "0,200");
+    EXPECT_EQ(w->limits.AMax, 200);
+
+    // An item that left the list (as only code can remove one) is added again when sent.
+    list.removeItem(10);
+    ASSERT_EQ(list.count(), 44);
+    Receive("!SPAN5,105");
+    ASSERT_EQ(list.count(), 45);
+    EXPECT_EQ(list.itemText(44), "5,105");
+    EXPECT_EQ(list.currentIndex(), 43);
+    EXPECT_EQ(w->limits.AMin, 5);
+    EXPECT_EQ(w->limits.AMax, 105);
+    Receive("!SPAN5,105");
+    EXPECT_EQ(list.count(), 45);
+    EXPECT_EQ(list.currentIndex(), 44);
+}
+
 TEST_F(Directives, SpanWithoutACommaIsListedButChangesNoLimit) {
     Receive("!SPAN 500");
     EXPECT_EQ(w->ui.cboASpans->count(), 6);
