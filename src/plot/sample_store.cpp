@@ -29,10 +29,21 @@ BitLevels BitLevels::of(const std::string& text) {
     return levels;
 }
 
+namespace {
+double assumedMemory = 0; // bytes; 0 for the physical memory
+} // namespace
+
+void SampleStore::AssumeMemory(double bytes) {
+    assumedMemory = bytes > 0 ? bytes : 0;
+}
+
 std::size_t SampleStore::MaxCells() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     double memory = (pages > 0 && pageSize > 0) ? double(pages) * double(pageSize) : 1e9;
+    if (assumedMemory > 0) {
+        memory = assumedMemory;
+    }
     return static_cast<std::size_t>(memory / 4 / double(BytesPerCell));
 }
 

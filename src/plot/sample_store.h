@@ -161,6 +161,10 @@ public:
     /// when the system does not tell). A point count beyond it (1e12, 1e308) is refused up front
     /// rather than left to exhaust the memory while samples arrive.
     static std::size_t MaxCells();
+    /// Makes MaxCells() count on this many bytes of memory instead of the physical memory, for
+    /// the whole process (0 or less: the physical memory again). Tests and the fuzzer model a
+    /// smaller computer with it.
+    static void AssumeMemory(double bytes);
 
     /// Discards the old contents and makes room for N + 1 cells per array, where N is maxSamples
     /// rounded half to even. Throws Failure, changing nothing, when N is negative, not a number,

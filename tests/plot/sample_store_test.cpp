@@ -58,6 +58,28 @@ TEST(SampleStore, RefusesSizesTheMachineCannotHoldAndKeepsTheOldStore) {
     }
 }
 
+TEST(SampleStore, BoundFollowsTheMemoryItIsToldToAssume) {
+    struct Restore {
+        ~Restore() { SampleStore::AssumeMemory(0); }
+    } restore;
+    const std::size_t physical = SampleStore::MaxCells();
+    SampleStore::AssumeMemory(4.0 * SampleStore::BytesPerCell * 1000);
+    EXPECT_EQ(SampleStore::MaxCells(), 1000u);
+
+    SampleStore store;
+    store.Recreate(999); // 1000 cells: just fits
+    EXPECT_EQ(store.cells(), 1000u);
+    store.SetAnalogVal(0, 7);
+    EXPECT_THROW(store.Recreate(1000), Failure);
+    EXPECT_EQ(store.cells(), 1000u);
+    EXPECT_EQ(store.AnalogVal(), std::vector<double>{7});
+
+    SampleStore::AssumeMemory(0);
+    EXPECT_EQ(SampleStore::MaxCells(), physical);
+    store.Recreate(1000);
+    EXPECT_EQ(store.cells(), 1001u);
+}
+
 // --- Summaries -----------------------------------------------------------------------------
 
 /// A store holding `values` (at times 0, 1, 2, ...) and `texts` (likewise).
