@@ -20,12 +20,17 @@
 //
 // The window lives across inputs (creating one per input would cost most of the time); what
 // would otherwise grow without bound between inputs is trimmed: the preset list, the sample
-// store and the two logs. The message list is emptied once it holds more than a few dozen
-// items, unless an input asked for the full list: each message makes the list lay out all its
-// items again, which is slow with 500 of them.
+// store and the two logs. The message list keeps what the inputs left in it (it holds at most
+// 500 items by itself), so later inputs meet a full list as well as an empty one.
+//
+// The window is told to assume a computer with little memory: a point count beyond what it
+// could store is refused by the reset, as on a small machine. A large store costs little in a
+// plain build (its pages are taken only as samples arrive), but the address sanitizer marks
+// every byte of it on allocation and again on release.
 #include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/reporter.h"
+#include "plot/sample_store.h"
 #include "shell/frm_trazeline.h"
 #include "text/failure.h"
 
@@ -38,6 +43,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
@@ -55,9 +61,9 @@ namespace {
 using trazeline::frmTrazeline;
 
 constexpr std::uint8_t Escape = 0xFF;
-constexpr int MessagesShown = 500;          // the list's own limit
-constexpr int ShortListLimit = 4;           // items kept between inputs that do not fill the list
-constexpr std::size_t PresetListLimit = 64; // items; SPAN appends one per new text
+constexpr int MessagesShown = 500;            // the list's own limit
+constexpr std::size_t PresetListLimit = 1024; // items; SPAN appends one per new text
+constexpr double AssumedMemory = 4.0 * trazeline::SampleStore::BytesPerCell * 100000; // bytes
 constexpr std::int64_t StoredSampleLimit = 20000;
 constexpr int InputsPerLogRestart = 4096;
 
@@ -123,6 +129,7 @@ private:
 struct Harness {
     Harness() {
         const InScratch here(*this);
+        trazeline::SampleStore::AssumeMemory(AssumedMemory);
         trazeline::Seams seams;
         seams.clock = clock;
         seams.reporter = reporter;
@@ -138,9 +145,11 @@ struct Harness {
     }
 
     void FillMessageList() {
+        QStringList earlier;
         for (int k = w->ui.lstMsgs->count(); k < MessagesShown; ++k) {
-            w->ui.lstMsgs->addItem(QStringLiteral("earlier message %1").arg(k));
+            earlier.append(QStringLiteral("earlier message ") + QString::number(k));
         }
+        w->ui.lstMsgs->addItems(earlier);
     }
 
     void Tick() {
@@ -207,14 +216,10 @@ struct Harness {
 
     /// Keeps the window's state small enough that each input stays fast.
     void Trim() {
-        if (w->ui.lstMsgs->count() > ShortListLimit) {
-            w->ui.lstMsgs->clear();
-        }
         if (std::size_t(w->ui.cboASpans->count()) > PresetListLimit) {
+            // Back to the five start-up presets, in one removal.
             const QSignalBlocker quiet(w->ui.cboASpans);
-            while (std::size_t(w->ui.cboASpans->count()) > 5) {
-                w->ui.cboASpans->removeItem(w->ui.cboASpans->count() - 1);
-            }
+            w->ui.cboASpans->model()->removeRows(5, w->ui.cboASpans->count() - 5);
         }
         if (w->samples.AnalogCount > StoredSampleLimit || w->samples.BinCount > StoredSampleLimit) {
             trazeline::Attempt([&] { w->cmdResetPlot_Click(); });
