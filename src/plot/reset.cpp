@@ -7,13 +7,16 @@
 namespace trazeline {
 
 void frmTrazeline::cmdResetPlot_Click() {
-    ShowHeldFields(); // the reset writes over what the last lines left
+    if (!holdFields_) {
+        ShowHeldFields(); // the reset writes over what the last lines left
+    }
     samples.store.Recreate(limits.MaxSamples);
+    // Within a run of lines these fields are kept back with the ones the analog lines set
+    // (SetFieldText): a run that restarts the plot at every few points shows them once.
     if (ui.chkRstMMClear->isChecked()) {
-        ui.txtMaxVal->clear();
-        ui.txtMinVal->clear();
-        ui.txtMaxTime->clear();
-        ui.txtMinTime->clear();
+        for (QLineEdit* field : {ui.txtMaxVal, ui.txtMinVal, ui.txtMaxTime, ui.txtMinTime}) {
+            SetFieldText(field, QString());
+        }
     }
     ui.PicData->Cls();
     DrawGrid();
@@ -26,7 +29,7 @@ void frmTrazeline::cmdResetPlot_Click() {
     ui.txtTimeMin->setText(QStringLiteral("0"));
     txtTimeMin_LostFocus();
     last.BinPrevTime.reset();
-    ui.TxtCurrentSample->setText(QStringLiteral("0"));
+    SetFieldText(ui.TxtCurrentSample, QStringLiteral("0"));
     timeBase.DayOffset = 0;
 }
 

@@ -111,8 +111,8 @@ void frmTrazeline::ShiftTimeWindow(double t) {
 
 void frmTrazeline::CheckSampleLimit() {
     if (limits.MaxSamples <= LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
-        ShowHeldFields();
         if (ui.optStop->isChecked()) {
+            ShowHeldFields();
             ui.chkPlot->setChecked(false);
         } else {
             Attempt([&] { cmdResetPlot_Click(); });

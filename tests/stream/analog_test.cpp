@@ -289,6 +289,42 @@ TEST_F(AnalogSamples, PointLimitRestartsOrStopsAfterTheLastPoint) {
     }
 }
 
+TEST_F(AnalogSamples, RestartsWithinOneRunLeaveTheFieldsAsLineByLineWould) {
+    // The same lines, once each in its own run and once all in one run: the fields the samples
+    // and the restarts write end the same, with and without clearing min/max on a reset.
+    for (const bool clearMinMax : {true, false}) {
+        std::vector<QStringList> fields;
+        for (const bool oneRun : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "clear " << clearMinMax << " one run " << oneRun);
+            StartWindow(Noon);
+            PlotOn(*w);
+            w->ui.chkRstMMClear->setChecked(clearMinMax);
+            Receive("!PNTS 3");
+            const std::vector<std::string> lines{"10", "40", "20", "5", "7", "9", "30"};
+            if (oneRun) {
+                std::string run;
+                for (const std::string& line : lines) {
+                    run += line + "\r";
+                }
+                w->DispatchLines(QByteArray::fromStdString(run));
+            } else {
+                for (const std::string& line : lines) {
+                    Receive(line);
+                }
+            }
+            EXPECT_EQ(w->samples.AnalogCount, 1); // restarted after the 3rd and the 6th
+            EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
+            fields.push_back({w->ui.txtDataVal->text(), w->ui.txtMaxVal->text(),
+                              w->ui.txtMinVal->text(), w->ui.txtMaxTime->text(),
+                              w->ui.txtMinTime->text(), w->ui.TxtCurrentSample->text()});
+        }
+        EXPECT_EQ(fields[0], fields[1]);
+        EXPECT_EQ(fields[1][0], "30");
+        EXPECT_EQ(fields[1][1], clearMinMax ? "30" : "40");
+        EXPECT_EQ(fields[1][2], clearMinMax ? "30" : "5");
+    }
+}
+
 TEST_F(AnalogSamples, PointLimitCountsBinarySamplesToo) {
     Receive("!PNTS 2");
     w->ui.optStop->setChecked(true);
