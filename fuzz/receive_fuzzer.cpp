@@ -63,7 +63,7 @@ using trazeline::frmTrazeline;
 constexpr std::uint8_t Escape = 0xFF;
 constexpr int MessagesShown = 500;            // the list's own limit
 constexpr std::size_t PresetListLimit = 1024; // items; SPAN appends one per new text
-constexpr double AssumedMemory = 4.0 * trazeline::SampleStore::BytesPerCell * 100000; // bytes
+constexpr double AssumedMemory = 4.0 * trazeline::SampleStore::BytesPerCell * 20000; // bytes
 constexpr std::int64_t StoredSampleLimit = 20000;
 constexpr int InputsPerLogRestart = 4096;
 
@@ -145,11 +145,17 @@ struct Harness {
     }
 
     void FillMessageList() {
-        QStringList earlier;
-        for (int k = w->ui.lstMsgs->count(); k < MessagesShown; ++k) {
-            earlier.append(QStringLiteral("earlier message ") + QString::number(k));
+        static const QStringList earlier = [] {
+            QStringList texts;
+            for (int k = 0; k < MessagesShown; ++k) {
+                texts.append(QStringLiteral("earlier message ") + QString::number(k));
+            }
+            return texts;
+        }();
+        const int count = w->ui.lstMsgs->count();
+        if (count < MessagesShown) {
+            w->ui.lstMsgs->addItems(earlier.mid(count));
         }
-        w->ui.lstMsgs->addItems(earlier);
     }
 
     void Tick() {
