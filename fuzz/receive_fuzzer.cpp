@@ -62,9 +62,11 @@ using trazeline::frmTrazeline;
 
 constexpr std::uint8_t Escape = 0xFF;
 constexpr int MessagesShown = 500;            // the list's own limit
+constexpr int FillsPerInput = 2;              // times a button press may top the list up
 constexpr std::size_t PresetListLimit = 1024; // items; SPAN appends one per new text
 constexpr double AssumedMemory = 4.0 * trazeline::SampleStore::BytesPerCell * 20000; // bytes
 constexpr std::int64_t StoredSampleLimit = 20000;
+constexpr int DefaultPoints = 200; // the window's own start-up point count
 constexpr int InputsPerLogRestart = 4096;
 
 /// Stands still unless the input moves it.
@@ -188,7 +190,13 @@ struct Harness {
             press(w->ui.chkPlot);
             break;
         case 6:
-            FillMessageList();
+            // Topping the list up is a shortcut of the harness, not something a user or the
+            // device does: twice per input reaches every state a full list gives, and keeps
+            // inputs that alternate clearing and filling from timing the harness's own work.
+            if (fillsThisInput < FillsPerInput) {
+                ++fillsThisInput;
+                FillMessageList();
+            }
             break;
         default:
             QApplication::processEvents();
@@ -230,10 +238,13 @@ struct Harness {
         if (w->samples.AnalogCount > StoredSampleLimit || w->samples.BinCount > StoredSampleLimit) {
             trazeline::Attempt([&] { w->cmdResetPlot_Click(); });
         }
-        if (w->limits.MaxSamples > double(StoredSampleLimit)) {
+        if (w->limits.MaxSamples > double(StoredSampleLimit) ||
+            w->limits.MaxSamples < double(DefaultPoints)) {
             // A point count left large by one input would make every later reset size a huge
-            // store, which the address sanitizer makes slow to set aside.
-            w->ui.txtMaxSamples->setText(QStringLiteral("200"));
+            // store, which the address sanitizer makes slow to set aside; one left small would
+            // make every sample of every later input restart the plot. An input that wants a
+            // small count sets it itself.
+            w->ui.txtMaxSamples->setText(QString::number(DefaultPoints));
             trazeline::Attempt([&] { w->txtMaxSamples_LostFocus(); });
         }
         if (++inputs % InputsPerLogRestart == 0) {
@@ -258,6 +269,7 @@ struct Harness {
         }
         const InScratch here(*this);
         const std::uint8_t options = data[0];
+        fillsThisInput = 0;
         ScriptedSource source([this](std::uint8_t action) { OnRead(action); });
         source.reads.emplace_back();
         for (std::size_t i = 1; i < size; ++i) {
@@ -297,6 +309,7 @@ struct Harness {
     frmTrazeline* w = nullptr;
     std::vector<std::function<void()>> afterRun;
     long inputs = 0;
+    int fillsThisInput = 0;
 };
 
 Harness* harness = nullptr;
