@@ -1,13 +1,13 @@
 // The sample store's sizing, cell writes and block summaries.
 #include "plot/sample_store.h"
 
+#include "platform/memory.h"
 #include "text/failure.h"
 #include "text/numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <unistd.h>
 
 namespace trazeline {
 
@@ -38,11 +38,9 @@ void SampleStore::AssumeMemory(double bytes) {
 }
 
 std::size_t SampleStore::MaxCells() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    double memory = (pages > 0 && pageSize > 0) ? double(pages) * double(pageSize) : 1e9;
-    if (assumedMemory > 0) {
-        memory = assumedMemory;
+    double memory = assumedMemory > 0 ? assumedMemory : PhysicalMemoryBytes();
+    if (memory <= 0) {
+        memory = 1e9; // the system does not tell
     }
     return static_cast<std::size_t>(memory / 4 / double(BytesPerCell));
 }
