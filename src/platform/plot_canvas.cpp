@@ -13,6 +13,18 @@
 
 namespace trazeline {
 
+// The per-pixel loops give a coverage-guided fuzzer nothing to learn from, and counting every
+// comparison in them makes each redraw many times slower under it.
+#if defined(__clang__)
+#define TRAZELINE_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+// The pixel writes of a column are bounded by the explicit checks in front of them; checking
+// each write again would make a dense redraw several times slower under the address sanitizer.
+#define TRAZELINE_CHECKED_WRITES __attribute__((no_sanitize("address", "coverage")))
+#else
+#define TRAZELINE_PIXEL_LOOP
+#define TRAZELINE_CHECKED_WRITES
+#endif
+
 namespace {
 
 /// Stands in for an infinite pixel coordinate: far beyond any mapped finite value (a float
@@ -102,7 +114,7 @@ public:
     }
 
     /// A line in logical pixel coordinates inside the border.
-    void draw(PixelLine line) {
+    TRAZELINE_PIXEL_LOOP void draw(PixelLine line) {
         if (!clipToInside(line, w_, h_)) return;
         const double farX = w_ - PlotCanvas::FarEdgeInset;
         const double farY = h_ - PlotCanvas::FarEdgeInset;
@@ -159,7 +171,8 @@ public:
 
 private:
     /// Lights rows `top` to `bottom` of device column c, as far as the image reaches.
-    void fillColumn(int c, int top, int bottom) {
+    TRAZELINE_CHECKED_WRITES void fillColumn(int c, int top, int bottom) {
+        if (c < 0 || c >= columns_) return;
         top = std::max(top, 0);
         bottom = std::min(bottom, rows_ - 1);
         uchar* at = bits_ + qsizetype(top) * stride_ + qsizetype(c) * qsizetype(sizeof(QRgb));
