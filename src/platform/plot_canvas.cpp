@@ -90,6 +90,21 @@ bool clipToInside(PixelLine& line, double w, double h) {
     return false;
 }
 
+// Bounds for the pixel loops, inlined there in an instrumented build too (a library template
+// would be an instrumented call per pixel column).
+TRAZELINE_PIXEL_LOOP inline double Lower(double a, double b) {
+    return b < a ? b : a;
+}
+TRAZELINE_PIXEL_LOOP inline double Upper(double a, double b) {
+    return a < b ? b : a;
+}
+TRAZELINE_PIXEL_LOOP inline int Lower(int a, int b) {
+    return b < a ? b : a;
+}
+TRAZELINE_PIXEL_LOOP inline int Upper(int a, int b) {
+    return a < b ? b : a;
+}
+
 /// The pen in device pixels; thinner than one it could miss a steep line's every pixel centre.
 double DevicePen(int width, double ratio) {
     return std::max(width * ratio, 1.0);
@@ -129,7 +144,7 @@ public:
         const double slope = x2 > x1 ? (y2 - y1) / (x2 - x1) : 0;
         const double yLow = std::min(y1, y2);
         const double yHigh = std::max(y1, y2);
-        const auto yAt = [&](double x) { return std::clamp(y1 + (x - x1) * slope, yLow, yHigh); };
+        const auto yAt = [&](double x) { return Lower(Upper(y1 + (x - x1) * slope, yLow), yHigh); };
         // The columns lit from the left end, and those lit from the right end.
         const int leftLast = cover_.last(x1);
         const int rightFirst = cover_.first(x2);
@@ -140,8 +155,7 @@ public:
         const int wholeTop = cover_.first(yLow);
         const int wholeBottom = cover_.last(yHigh);
         if (y1 == y2) {
-            for (int c = first; c <= last; ++c)
-                fillColumn(c, wholeTop, wholeBottom);
+            fillRect(first, last, wholeTop, wholeBottom);
             return;
         }
         for (int c = first; c <= last; ++c) {
@@ -159,25 +173,45 @@ public:
             const double xTo = fromRight ? x2 : cover_.bandEnd(c);
             const double from = fromLeft ? y1 : yAt(xFrom);
             const double to = fromRight ? y2 : yAt(xTo);
-            const double nearest = yAt(std::min(std::max(c + 0.5, xFrom), xTo));
+            const double nearest = yAt(Lower(Upper(c + 0.5, xFrom), xTo));
             const double end = fromLeft ? y1 : fromRight ? y2 : nearest;
-            const int top = std::min({static_cast<int>(std::ceil(std::min(from, to) - 0.5)),
-                                      cover_.first(nearest), cover_.first(end)});
-            const int bottom = std::max({static_cast<int>(std::floor(std::max(from, to) - 0.5)),
-                                         cover_.last(nearest), cover_.last(end)});
+            const int top = Lower(
+                Lower(static_cast<int>(std::ceil(Lower(from, to) - 0.5)), cover_.first(nearest)),
+                cover_.first(end));
+            const int bottom = Upper(
+                Upper(static_cast<int>(std::floor(Upper(from, to) - 0.5)), cover_.last(nearest)),
+                cover_.last(end));
             fillColumn(c, top, bottom);
         }
     }
 
 private:
+    // The bounds below are plain comparisons: a library call would not be inlined into these
+    // functions in an instrumented build, and would cost more than the writes it bounds.
+
     /// Lights rows `top` to `bottom` of device column c, as far as the image reaches.
     TRAZELINE_CHECKED_WRITES void fillColumn(int c, int top, int bottom) {
         if (c < 0 || c >= columns_) return;
-        top = std::max(top, 0);
-        bottom = std::min(bottom, rows_ - 1);
+        top = top < 0 ? 0 : top;
+        bottom = bottom > rows_ - 1 ? rows_ - 1 : bottom;
         uchar* at = bits_ + qsizetype(top) * stride_ + qsizetype(c) * qsizetype(sizeof(QRgb));
         for (int r = top; r <= bottom; ++r, at += stride_) {
             *reinterpret_cast<QRgb*>(at) = colour_;
+        }
+    }
+
+    /// Lights columns `left` to `right` of rows `top` to `bottom`, as far as the image reaches:
+    /// the same pixels as fillColumn for each column, written a row at a time.
+    TRAZELINE_CHECKED_WRITES void fillRect(int left, int right, int top, int bottom) {
+        left = left < 0 ? 0 : left;
+        right = right > columns_ - 1 ? columns_ - 1 : right;
+        top = top < 0 ? 0 : top;
+        bottom = bottom > rows_ - 1 ? rows_ - 1 : bottom;
+        for (int r = top; r <= bottom; ++r) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits_ + qsizetype(r) * stride_);
+            for (int c = left; c <= right; ++c) {
+                row[c] = colour_;
+            }
         }
     }
 
