@@ -43,13 +43,16 @@ struct TimeWindow {
     explicit TimeWindow(const PlotCanvas& c)
         : left(c.ScaleLeft()), right(c.ScaleLeft() + c.ScaleWidth()) {}
     bool inside(double t) const { return left < t && t < right; }
-    /// The samples inside, for times that never decrease: [first, last) of the n first times.
-    std::pair<std::size_t, std::size_t> span(const std::vector<double>& times,
-                                             std::size_t n) const {
+    /// The samples inside a stretch [from, to) of times that never decrease: [first, last).
+    std::pair<std::size_t, std::size_t> span(const std::vector<double>& times, std::size_t from,
+                                             std::size_t to) const {
         const auto begin = times.begin();
-        const auto end = begin + std::ptrdiff_t(n);
-        const auto first = std::partition_point(begin, end, [this](double t) { return t <= left; });
-        const auto last = std::partition_point(begin, end, [this](double t) { return t < right; });
+        const auto stretchBegin = begin + std::ptrdiff_t(from);
+        const auto stretchEnd = begin + std::ptrdiff_t(to);
+        const auto first =
+            std::partition_point(stretchBegin, stretchEnd, [this](double t) { return t <= left; });
+        const auto last =
+            std::partition_point(stretchBegin, stretchEnd, [this](double t) { return t < right; });
         return {std::size_t(first - begin), std::size_t(std::max(first, last) - begin)};
     }
     double left, right;
@@ -134,11 +137,34 @@ void WalkEveryAnalogSample(TraceBatch& batch, const AnalogPoints& points, std::s
     }
 }
 
-/// Ordered times: the samples inside form one stretch, entered from the sample before it.
+/// Calls walk(from, to) for each stretch of the first n samples whose times never decrease (see
+/// TimeBreaks), in order; false, calling nothing, when the breaks were given up.
+template <typename Walk>
+bool ForEachOrderedStretch(const TimeBreaks& breaks, std::size_t n, const Walk& walk) {
+    if (breaks.tooMany) {
+        return false;
+    }
+    std::size_t from = 0;
+    for (const std::size_t start : breaks.starts) {
+        if (start >= n) {
+            break;
+        }
+        walk(from, start);
+        from = start;
+    }
+    if (from < n) {
+        walk(from, n);
+    }
+    return true;
+}
+
+/// A stretch [from, to) of times that never decrease: its samples inside the window are
+/// consecutive, entered from the sample before them (in the stretch or not), as a walk of every
+/// sample draws them.
 void WalkSummarisedAnalogSamples(TraceBatch& batch, const SampleStore& store,
-                                 const AnalogPoints& points, std::size_t n,
+                                 const AnalogPoints& points, std::size_t from, std::size_t to,
                                  const TimeWindow& window) {
-    const auto [first, last] = window.span(points.times, n);
+    const auto [first, last] = window.span(points.times, from, to);
     if (first == last) {
         return;
     }
@@ -216,14 +242,14 @@ void WalkBinarySamples(TraceBatch& batch, const BinaryLanes& lanes, const TimeWi
     }
 }
 
-/// Ordered times: the samples inside form one stretch; a crowded column of texts that are all
-/// plain bits of one length is drawn from its bits' levels.
+/// A stretch [from, to) of times that never decrease: its samples inside are consecutive; a
+/// crowded column of texts that are all plain bits of one length is drawn from its bits' levels.
 void WalkSummarisedBinarySamples(TraceBatch& batch, const BinaryLanes& lanes,
                                  const TimeWindow& window, const SampleStore& store,
-                                 std::size_t n) {
+                                 std::size_t from, std::size_t to) {
     const auto& texts = store.BinBits();
     const auto& times = store.BinTime();
-    const auto [first, last] = window.span(times, n);
+    const auto [first, last] = window.span(times, from, to);
     if (first == last) {
         return;
     }
@@ -281,9 +307,10 @@ void DrawAnalogTrace(PlotCanvas& c, const PlotLimits& limits, const PlotSamples&
     const TimeWindow window(c);
     const AnalogPoints points(limits, store);
     TraceBatch batch(c, std::nullopt);
-    if (walk == TraceWalk::Summarised && store.AnalogTimesOrdered(n)) {
-        WalkSummarisedAnalogSamples(batch, store, points, n, window);
-    } else {
+    const auto stretch = [&](std::size_t from, std::size_t to) {
+        WalkSummarisedAnalogSamples(batch, store, points, from, to, window);
+    };
+    if (walk != TraceWalk::Summarised || !ForEachOrderedStretch(store.AnalogBreaks(), n, stretch)) {
         WalkEveryAnalogSample(batch, points, n, window);
     }
     batch.draw();
@@ -295,9 +322,10 @@ void DrawBinaryTraces(PlotCanvas& c, const PlotSamples& samples, TraceWalk walk)
     const TimeWindow window(c);
     const BinaryLanes lanes(c);
     TraceBatch batch(c, BinaryBlue);
-    if (walk == TraceWalk::Summarised && store.BinTimesOrdered(n)) {
-        WalkSummarisedBinarySamples(batch, lanes, window, store, n);
-    } else {
+    const auto stretch = [&](std::size_t from, std::size_t to) {
+        WalkSummarisedBinarySamples(batch, lanes, window, store, from, to);
+    };
+    if (walk != TraceWalk::Summarised || !ForEachOrderedStretch(store.BinBreaks(), n, stretch)) {
         BinaryWalk every{nullptr, std::nullopt};
         WalkBinarySamples(batch, lanes, window, store, 0, n, every);
     }

@@ -29,6 +29,21 @@ BitLevels BitLevels::of(const std::string& text) {
     return levels;
 }
 
+void TimeBreaks::reset(std::size_t cells) {
+    std::vector<std::size_t>().swap(starts);
+    tooMany = false;
+    max_ = MaxFor(cells);
+}
+
+void TimeBreaks::add(std::size_t i) {
+    if (starts.size() >= max_) {
+        std::vector<std::size_t>().swap(starts);
+        tooMany = true;
+        return;
+    }
+    starts.push_back(i);
+}
+
 namespace {
 double assumedMemory = 0; // bytes; 0 for the physical memory
 } // namespace
@@ -81,8 +96,8 @@ void SampleStore::Recreate(double maxSamples) {
     binTime_.swap(binTime);
     analogSummary_ = std::move(analogSummary);
     binSummary_ = std::move(binSummary);
-    analogOrderedUpTo_ = 0;
-    binOrderedUpTo_ = 0;
+    analogBreaks_.reset(cells);
+    binBreaks_.reset(cells);
     cells_ = cells;
 }
 
@@ -107,18 +122,15 @@ void SampleStore::Summarise() {
     const std::size_t analog = std::min(analogVal_.size(), analogTime_.size());
     for (std::size_t i = analogSummary_.size(); i < analog; ++i) {
         analogSummary_.append({analogVal_[i], analogVal_[i]});
-        // NaN is not ordered either: the comparison fails.
-        if (analogOrderedUpTo_ == i &&
-            (i == 0 ? analogTime_[i] == analogTime_[i] : analogTime_[i] >= analogTime_[i - 1])) {
-            analogOrderedUpTo_ = i + 1;
+        if (i > 0) {
+            analogBreaks_.note(i, analogTime_[i - 1], analogTime_[i]);
         }
     }
     const std::size_t binary = std::min(binBits_.size(), binTime_.size());
     for (std::size_t i = binSummary_.size(); i < binary; ++i) {
         binSummary_.append(BitLevels::of(binBits_[i]));
-        if (binOrderedUpTo_ == i &&
-            (i == 0 ? binTime_[i] == binTime_[i] : binTime_[i] >= binTime_[i - 1])) {
-            binOrderedUpTo_ = i + 1;
+        if (i > 0) {
+            binBreaks_.note(i, binTime_[i - 1], binTime_[i]);
         }
     }
 }
@@ -126,8 +138,8 @@ void SampleStore::Summarise() {
 void SampleStore::RebuildSummaries() {
     analogSummary_.reset(cells_);
     binSummary_.reset(cells_);
-    analogOrderedUpTo_ = 0;
-    binOrderedUpTo_ = 0;
+    analogBreaks_.reset(cells_);
+    binBreaks_.reset(cells_);
     Summarise();
 }
 

@@ -141,12 +141,36 @@ struct BitLevels {
     bool regular() const { return length != 0; }
 };
 
+/// Where a series' times turn back: the indices (after 0) at which a new stretch of samples whose
+/// times never decrease begins, because the time there is lower than the one before or either
+/// of the two is NaN (so a NaN time is a stretch of its own). A series whose times turn back more
+/// often than a stretch-by-stretch walk is worth gives up the list.
+struct TimeBreaks {
+    std::vector<std::size_t> starts; ///< in increasing order
+    bool tooMany = false;            ///< the list was given up; `starts` is then empty
+
+    /// Forgets the breaks; a series of `cells` samples keeps at most MaxFor(cells) of them.
+    void reset(std::size_t cells);
+    /// Notes sample i (i > 0) with time t after one with time `before`.
+    void note(std::size_t i, double before, double t) {
+        if (!(t >= before) && !tooMany) {
+            add(i);
+        }
+    }
+    /// At most one break per 256 samples, and at least 64: memory a small fraction of the store's.
+    static std::size_t MaxFor(std::size_t cells) { return cells / 256 + 64; }
+
+private:
+    void add(std::size_t i);
+    std::size_t max_ = 0;
+};
+
 /// Four arrays with cells 0 .. N, re-created together by the plot reset. Cells are appended in
 /// index order and never changed; a write beyond the last cell stores nothing. Capacity is
 /// reserved up front, so appending never reallocates and untouched cells cost no memory.
 ///
 /// Beside the arrays the store keeps, for each series, a block summary (the analog values' range,
-/// the binary texts' bit levels) and whether its times have never decreased, over the samples
+/// the binary texts' bit levels) and where its times turn back (TimeBreaks), over the samples
 /// whose value (text) and time are both stored. The full redraw reads them to draw a stretch of
 /// samples that falls in one pixel column without walking it.
 class SampleStore {
@@ -186,9 +210,9 @@ public:
     const std::vector<std::string>& BinBits() const { return binBits_; }
     const std::vector<double>& BinTime() const { return binTime_; }
 
-    /// Whether the first `count` analog (binary) times never decrease and none is NaN.
-    bool AnalogTimesOrdered(std::size_t count) const { return count <= analogOrderedUpTo_; }
-    bool BinTimesOrdered(std::size_t count) const { return count <= binOrderedUpTo_; }
+    /// Where the analog (binary) times of the stored samples turn back.
+    const TimeBreaks& AnalogBreaks() const { return analogBreaks_; }
+    const TimeBreaks& BinBreaks() const { return binBreaks_; }
     /// The range of the analog values [from, to), from < to <= the stored samples of the series.
     ValueRange AnalogRange(std::size_t from, std::size_t to) const;
     /// The bit levels of the binary texts [from, to), from < to <= the stored samples.
@@ -210,8 +234,8 @@ private:
     /// take 40 bytes and their texts are slower to read one by one, so their blocks are shorter.
     BlockSummary<ValueRange, 64> analogSummary_;
     BlockSummary<BitLevels, 16> binSummary_;
-    std::size_t analogOrderedUpTo_ = 0; ///< the analog times [0, this) never decrease
-    std::size_t binOrderedUpTo_ = 0;
+    TimeBreaks analogBreaks_;
+    TimeBreaks binBreaks_;
 };
 
 } // namespace trazeline

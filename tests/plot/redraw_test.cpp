@@ -594,8 +594,8 @@ struct WalkCase {
     int pen = 1;
 };
 
-// The summary only saves work: with times in order, drawing a crowded column from its first,
-// last, lowest and highest sample gives exactly the lines of walking all of them.
+// The summary only saves work: where times are in order, drawing a crowded column from its
+// first, last, lowest and highest sample gives exactly the lines of walking all of them.
 TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
     auto withNaN = NoisySine(50000);
     for (std::size_t i = 300; i < withNaN.size(); i += 4999) {
@@ -604,6 +604,22 @@ TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
     auto clockStepsBack = NoisySine(50000);
     for (std::size_t i = 20000; i < clockStepsBack.size(); ++i) {
         clockStepsBack[i].t -= 30;
+    }
+    // Each stretch whose times never decrease is summarised on its own.
+    auto clockTurnsBackOften = NoisySine(60000);
+    for (std::size_t i = 0; i < clockTurnsBackOften.size(); ++i) {
+        clockTurnsBackOften[i].t -= double(i / 7000) * 9.5;
+    }
+    clockTurnsBackOften[33333].t = std::numeric_limits<double>::quiet_NaN();
+    auto bitsClockBack = RandomBits(60000);
+    for (std::size_t i = 0; i < bitsClockBack.size(); ++i) {
+        bitsClockBack[i].t -= double(i / 20000) * 40;
+    }
+    auto fewSamplesClockBack = NoisySine(1000);
+    auto fewBitsClockBack = RandomBits(1000);
+    for (std::size_t i = 500; i < 1000; ++i) {
+        fewSamplesClockBack[i].t -= 50;
+        fewBitsClockBack[i].t -= 50;
     }
     auto oddTexts = RandomBits(50000);
     oddTexts[1234].bits = "1";
@@ -626,6 +642,9 @@ TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
         {"analog, steps", Steps(100000), {}, "5", "95"},
         {"analog, NaN values", withNaN, {}},
         {"analog, the clock stepped back", clockStepsBack, {}, "10", "60"},
+        {"analog, the clock turned back often, and a NaN time", clockTurnsBackOften, {}, "5", "95"},
+        {"binary, the clock stepped back", {}, bitsClockBack, "10", "90"},
+        {"both series, not crowded, the clock stepped back", fewSamplesClockBack, fewBitsClockBack},
         {"binary, whole window", {}, RandomBits(100000)},
         {"binary, bursts, wide pen", {}, BitBursts(100000), "20", "80", 2},
         {"binary, a few texts that are not plain bits", {}, oddTexts, "1", "99"},

@@ -135,22 +135,23 @@ TEST(SampleStore, AnalogRangeTellsOfANaNValueInTheStretch) {
     EXPECT_EQ(store.AnalogRange(7778, 20000).high, std::numeric_limits<double>::infinity());
 }
 
-struct OrderCase {
+struct BreakCase {
     const char* name;
     std::vector<double> times;
-    std::size_t orderedUpTo; ///< the longest ordered prefix
+    std::vector<std::size_t> breaks; ///< where a stretch of times that never decrease begins
 };
 
-TEST(SampleStore, KnowsHowFarItsTimesNeverDecrease) {
+TEST(SampleStore, KnowsWhereItsTimesTurnBack) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<OrderCase> cases = {
-        {"rising with ties", {0, 0.01, 0.01, 0.02, 5}, 5},
-        {"a step back", {0, 1, 2, 1.5, 3}, 3},
-        {"NaN breaks the order", {0, 1, nan, 3}, 2},
-        {"NaN first", {nan, 1}, 0},
-        {"empty", {}, 0},
+    const std::vector<BreakCase> cases = {
+        {"rising with ties", {0, 0.01, 0.01, 0.02, 5}, {}},
+        {"a step back", {0, 1, 2, 1.5, 3}, {3}},
+        {"steps back in a row", {5, 4, 3, 3, 9}, {1, 2}},
+        {"a NaN stands alone", {0, 1, nan, 3}, {2, 3}},
+        {"NaN first", {nan, 1}, {1}},
+        {"empty", {}, {}},
     };
-    for (const OrderCase& c : cases) {
+    for (const BreakCase& c : cases) {
         SCOPED_TRACE(c.name);
         SampleStore store;
         store.Recreate(10);
@@ -160,32 +161,58 @@ TEST(SampleStore, KnowsHowFarItsTimesNeverDecrease) {
             store.SetBinTime(std::int64_t(i), c.times[i]);
             store.SetBinBits(std::int64_t(i), "1\r");
         }
-        for (std::size_t count = 0; count <= c.times.size(); ++count) {
-            EXPECT_EQ(store.AnalogTimesOrdered(count), count <= c.orderedUpTo) << count;
-            EXPECT_EQ(store.BinTimesOrdered(count), count <= c.orderedUpTo) << count;
+        EXPECT_EQ(store.AnalogBreaks().starts, c.breaks);
+        EXPECT_EQ(store.BinBreaks().starts, c.breaks);
+        EXPECT_FALSE(store.AnalogBreaks().tooMany);
+    }
+}
+
+TEST(SampleStore, GivesUpTheBreaksOfTimesThatTurnBackTooOften) {
+    SampleStore store;
+    store.Recreate(100000);
+    const std::size_t max = TimeBreaks::MaxFor(store.cells());
+    // A saw tooth: each tooth after the first begins with a break; max of them are kept.
+    for (std::size_t i = 0; i <= 2 * max + 2; ++i) {
+        store.SetAnalogVal(std::int64_t(i), 1);
+        store.SetAnalogTime(std::int64_t(i), double(i % 2));
+        if (i == 2 * max - 2) {
+            EXPECT_EQ(store.AnalogBreaks().starts.size(), max - 1);
+            EXPECT_FALSE(store.AnalogBreaks().tooMany);
         }
     }
+    EXPECT_TRUE(store.AnalogBreaks().tooMany);
+    EXPECT_TRUE(store.AnalogBreaks().starts.empty());
+    // The reset starts afresh.
+    store.Recreate(100000);
+    store.SetAnalogVal(0, 1);
+    store.SetAnalogTime(0, 1);
+    EXPECT_FALSE(store.AnalogBreaks().tooMany);
 }
 
 TEST(SampleStore, ASampleIsSummarisedOnceBothItsCellsAreStored) {
     SampleStore store;
     store.Recreate(200);
+    // Times that turn back count only once their values are stored too.
+    store.SetAnalogTime(0, 5);
+    store.SetAnalogTime(1, 4);
+    EXPECT_TRUE(store.AnalogBreaks().starts.empty());
+    store.SetAnalogVal(0, 0);
+    store.SetAnalogVal(1, 1);
+    EXPECT_EQ(store.AnalogBreaks().starts, std::vector<std::size_t>{1});
+
+    store.Recreate(200);
     for (int i = 0; i < 100; ++i) {
         store.SetAnalogVal(i, i);
     }
-    // Times arrive after the values: only then do the samples count as ordered.
-    EXPECT_FALSE(store.AnalogTimesOrdered(1));
     for (int i = 0; i < 100; ++i) {
         store.SetAnalogTime(i, i);
     }
-    EXPECT_TRUE(store.AnalogTimesOrdered(100));
     EXPECT_EQ(store.AnalogRange(0, 100).high, 99);
     // A rewritten cell (the program never rewrites one) is summarised anew.
     store.SetAnalogVal(50, 1000);
     store.SetAnalogTime(60, -1);
     EXPECT_EQ(store.AnalogRange(0, 100).high, 1000);
-    EXPECT_TRUE(store.AnalogTimesOrdered(60));
-    EXPECT_FALSE(store.AnalogTimesOrdered(61));
+    EXPECT_EQ(store.AnalogBreaks().starts, std::vector<std::size_t>{60});
 
     // A new store (the plot reset) starts its summaries afresh.
     store.Recreate(200);
@@ -193,7 +220,7 @@ TEST(SampleStore, ASampleIsSummarisedOnceBothItsCellsAreStored) {
         store.SetAnalogVal(i, -i);
         store.SetAnalogTime(i, i);
     }
-    EXPECT_TRUE(store.AnalogTimesOrdered(100));
+    EXPECT_TRUE(store.AnalogBreaks().starts.empty());
     EXPECT_EQ(store.AnalogRange(0, 100).high, 0);
     EXPECT_EQ(store.AnalogRange(0, 100).low, -99);
 }
