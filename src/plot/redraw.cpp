@@ -333,6 +333,35 @@ void DrawBinaryTraces(PlotCanvas& c, const PlotSamples& samples, TraceWalk walk)
 }
 
 void frmTrazeline::redraw() {
+    if (holdRedraws_) {
+        const PlotCanvas& c = *ui.PicData;
+        heldRedraw_ = {true, limits, c.ScaleLeft(), c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
+        return;
+    }
+    DrawEverything();
+}
+
+void frmTrazeline::FlushRedraw() {
+    if (!heldRedraw_.pending) {
+        return;
+    }
+    heldRedraw_.pending = false;
+    PlotCanvas& c = *ui.PicData;
+    const HeldRedraw now{false,        limits,         c.ScaleLeft(),
+                         c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
+    const auto apply = [&](const HeldRedraw& range) {
+        limits = range.limits;
+        c.setScaleLeft(range.left);
+        c.setScaleTop(range.top);
+        c.setScaleWidth(range.width); // the canvas held them, so they are not zero
+        c.setScaleHeight(range.height);
+    };
+    apply(heldRedraw_);
+    DrawEverything();
+    apply(now);
+}
+
+void frmTrazeline::DrawEverything() {
     const BusyPointer busy;
     PlotCanvas& c = *ui.PicData;
     RedrawStep([&] {

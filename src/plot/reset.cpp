@@ -7,6 +7,7 @@
 namespace trazeline {
 
 void frmTrazeline::cmdResetPlot_Click() {
+    FlushRedraw(); // drawn with the store it was asked for
     if (!holdFields_) {
         ShowHeldFields(); // the reset writes over what the last lines left
     }

@@ -177,6 +177,9 @@ public:
     /// Returns false when the line was skipped because plotting is off.
     bool HandleBinary(const std::string& line);
     void HandleDirective(const std::string& line);
+    /// Whether the line is a directive whose only drawing is the full redraw it ends with (the
+    /// range directives); DispatchLines holds the redraws of a row of them (HoldRedraws).
+    static bool IsRangeDirective(const std::string& line);
     void HandleMessage(const std::string& line);
     /// Selects the newest message and scrolls it into view, if a message came since the last
     /// time; DispatchLines runs it when its run of lines ends or stops.
@@ -206,8 +209,14 @@ public:
     // --- Plot engine (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
     /// Draws the green grid; throws Failure when a canvas operation fails.
     void DrawGrid();
-    /// Rebuilds the whole plot from the store; never fails.
+    /// Rebuilds the whole plot from the store; never fails. While redraws are held, it only
+    /// notes the range it would draw, and FlushRedraw draws it.
     void redraw();
+    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
+    void HoldRedraws(bool hold) { holdRedraws_ = hold; }
+    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
+    /// range it noted is put back for it, should a later step have changed the range since.
+    void FlushRedraw();
     /// Starts a new recording at time zero; throws Failure at the failing step.
     void cmdResetPlot_Click();
     /// Moves the time window to the scroll position; throws Failure at the failing step.
@@ -303,6 +312,8 @@ private:
     QString FieldText(const QLineEdit* field) const;
     void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
                             double t);
+    /// The full redraw itself (redraw).
+    void DrawEverything();
 
     QPointer<frmAbout> about_;
     QPointer<HelpViewer> help_;
@@ -322,6 +333,15 @@ private:
     /// A message was added whose row is not yet selected and scrolled into view: while
     /// DispatchLines runs, that happens once for the whole run (SelectNewestMessage).
     bool newestMessagePending_ = false;
+    /// A row of range directives redraws once: each redraw wipes out the one before it, and
+    /// nothing else draws or reads the canvas in between (DispatchLines flushes the held redraw
+    /// before any other line, and the reset flushes it before it starts).
+    bool holdRedraws_ = false;
+    struct HeldRedraw {
+        bool pending = false;
+        PlotLimits limits;
+        float left = 0, top = 0, width = 1, height = 1; ///< the canvas's scale
+    } heldRedraw_;
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

@@ -139,9 +139,24 @@ const std::array<Directive, 22> Directives{{
 
 } // namespace
 
+namespace {
+/// "!", four keyword characters, then the argument.
+std::string Keyword(const std::string& line) {
+    return UpperCase(line.substr(std::min<std::size_t>(1, line.size()), 4));
+}
+} // namespace
+
+bool frmTrazeline::IsRangeDirective(const std::string& line) {
+    if (line.empty() || line.front() != '!') {
+        return false;
+    }
+    const std::string keyword = Keyword(line);
+    return keyword == "SPAN" || keyword == "AMAX" || keyword == "AMIN" || keyword == "TMAX";
+}
+
 void frmTrazeline::HandleDirective(const std::string& line) {
     // "!", four keyword characters, then the argument exactly as sent up to the CR.
-    const std::string keyword = UpperCase(line.substr(std::min<std::size_t>(1, line.size()), 4));
+    const std::string keyword = Keyword(line);
     std::string argument = line.size() > 5 ? line.substr(5) : std::string();
     if (!argument.empty()) {
         argument.pop_back();

@@ -31,6 +31,15 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             }
         }
     } holdFields{*this};
+    // A row of range directives redraws once, when the next line or the run's end needs the
+    // canvas (before the fields are shown above, as this is destroyed first).
+    struct RedrawsHeld {
+        frmTrazeline& window;
+        ~RedrawsHeld() {
+            window.HoldRedraws(false);
+            window.FlushRedraw();
+        }
+    } redrawsHeld{*this};
     qsizetype from = 0;
     while (from < text.size()) {
         if (timeBase.LineCount < std::numeric_limits<std::int16_t>::max()) {
@@ -38,6 +47,8 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         }
         if (timeBase.LineCount > stream::OverloadLines) {
             // The rest of the buffer, this line included, is dropped.
+            HoldRedraws(false);
+            FlushRedraw();
             ShowHeldFields();
             SelectNewestMessage();
             const bool boxWasOpen = std::exchange(commBoxOpen_, true);
@@ -50,6 +61,12 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         const qsizetype end = text.indexOf('\r', from) + 1;
         const std::string line = text.mid(from, end - from).toStdString();
         from = end;
+        const bool range = IsRangeDirective(line);
+        if (!range) {
+            HoldRedraws(false);
+            FlushRedraw();
+        }
+        HoldRedraws(range);
 
         bool handled = true;
         Attempt([&] {

@@ -4,6 +4,8 @@
 #include "support/window_fixture.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -269,6 +271,103 @@ TEST_F(Directives, PointCountBelowThePlottedPointsActsAtOnce) {
             EXPECT_EQ(w->samples.AnalogCount, 0);
             EXPECT_EQ(w->samples.store.cells(), 11u);
         }
+    }
+}
+
+/// What a scenario left on the plot: the canvas, its range and labels, and the redraw's hand-over.
+struct PlotOutcome {
+    QImage image;
+    std::vector<DrawnSegment> segments;
+    QStringList labels;
+    std::vector<float> scale;
+    std::vector<double> limits;
+    RedrawHandOver handOver;
+};
+
+PlotOutcome OutcomeOf(const frmTrazeline& w) {
+    const PlotCanvas& c = *w.ui.PicData;
+    PlotOutcome o{c.image().copy(), c.segments(), {}, {}, {}, w.handOver};
+    for (const QLabel* label : w.ui.lblAtick) {
+        o.labels << label->text();
+    }
+    for (const QLabel* label : w.ui.lblTTick) {
+        o.labels << label->text();
+    }
+    o.scale = {c.ScaleLeft(), c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
+    o.limits = {w.limits.AMin, w.limits.AMax, w.limits.TMin, w.limits.TMax};
+    return o;
+}
+
+// A row of range directives in one run of lines draws its full redraw once; what shows is what
+// handling the lines one run each shows, a range directive that fails part-way included.
+TEST_F(Directives, RangeDirectivesInOneRunLeaveThePlotAsOneRunEachWould) {
+    using Runs = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        Runs runs; // the clock moves on a second between runs
+    };
+    const Case cases[] = {
+        {"ranges between samples",
+         {{"!PLOT ON", "10", "200"},
+          {"!SPAN 0,100", "!SPAN 5,50", "!AMIN 3", "!TMAX 50", "40"},
+          {"!SPAN 1,2", "!AMAX 300", "!SPAN 0,100", "60"},
+          {"70", "!SPAN -50,150", "!TMAX 20"}}},
+        {"a range directive fails part-way after one that redrew",
+         {{"!PLOT ON", "10", "60"},
+          {"!SPAN 0,100", "!AMIN 100"},
+          {"80"},
+          {"!TMAX 30", "!AMIN 1e300"}}},
+        {"a failed range, then one that redraws anyway, then a sample",
+         {{"!PLOT ON", "10", "60"}, {"!SPAN 0,100", "!AMIN 100", "!AMAX", "!SPAN 7"}, {"90"}}},
+        {"other lines between the ranges",
+         {{"!PLOT ON", "10", "20"},
+          {"!SPAN 0,100", "%101\r", "!SPAN 0,50", "note", "!AMUL 2", "!TMAX 10", "5"},
+          {"!SPAN 0,80", "!RSET", "!SPAN 0,40", "30", "!SPAN 0,60"},
+          {"45", "!SPAN 0,70"}}},
+        {"the point count reached on a range directive's line",
+         {{"!PLOT ON", "!MAXS", "!PNTS 3", "1", "2", "3"},
+          {"!MAXR", "!SPAN 0,10"},
+          {"!PLOT ON", "4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotOutcome outcome[2];
+        for (const bool oneRun : {false, true}) {
+            StartWindow();
+            for (const auto& run : c.runs) {
+                if (oneRun) {
+                    std::string text;
+                    for (const std::string& line : run) {
+                        text += line + '\r';
+                    }
+                    w->DispatchLines(QByteArray::fromStdString(text));
+                } else {
+                    for (const std::string& line : run) {
+                        Receive(line);
+                    }
+                }
+                clock->advance(1);
+            }
+            outcome[oneRun] = OutcomeOf(*w);
+        }
+        EXPECT_EQ(outcome[0].image, outcome[1].image);
+        ASSERT_EQ(outcome[0].segments.size(), outcome[1].segments.size());
+        for (std::size_t i = 0; i < outcome[0].segments.size(); ++i) {
+            const DrawnSegment& a = outcome[0].segments[i];
+            const DrawnSegment& b = outcome[1].segments[i];
+            EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+                        a.color == b.color && a.width == b.width)
+                << "segment " << i;
+        }
+        EXPECT_EQ(outcome[0].labels, outcome[1].labels);
+        EXPECT_EQ(outcome[0].scale, outcome[1].scale);
+        EXPECT_EQ(outcome[0].limits, outcome[1].limits);
+        EXPECT_EQ(outcome[0].handOver.RedrawLastX, outcome[1].handOver.RedrawLastX);
+        EXPECT_EQ(outcome[0].handOver.RedrawLastY, outcome[1].handOver.RedrawLastY);
+        EXPECT_EQ(outcome[0].handOver.ResumeFromRedraw, outcome[1].handOver.ResumeFromRedraw);
+        EXPECT_EQ(outcome[0].handOver.PrevPointX, outcome[1].handOver.PrevPointX);
+        EXPECT_EQ(outcome[0].handOver.PrevPointY, outcome[1].handOver.PrevPointY);
+        EXPECT_GT(outcome[0].segments.size(), 18u) << "a trace was drawn";
     }
 }
 
