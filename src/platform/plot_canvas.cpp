@@ -355,7 +355,12 @@ void PlotCanvas::Cls() {
     pending_.clear(); // the fill covers them
     image_.fill(backColor_);
     segments_.clear();
+    updateInside();
+}
+
+void PlotCanvas::updateInside() {
     update(contentsRect());
+    insideUpdatePending_ = true;
 }
 
 void PlotCanvas::Line(float x1, float y1, float x2, float y2) {
@@ -376,6 +381,7 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     // anything shows or reads the image.
     pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_});
     if (pending_.size() >= MaxPendingLines) flushPending();
+    if (insideUpdatePending_) return;
     const QRect area = LineArea(from, to, pendingInside_, drawWidth_);
     if (!area.isEmpty()) update(area.translated(contentsRect().topLeft()));
 }
@@ -390,10 +396,11 @@ void PlotCanvas::drawPixelSegments(const std::vector<QLineF>& lines, const QColo
         for (const QLineF& line : lines)
             painter.draw({line.x1(), line.y1(), line.x2(), line.y2()});
     }
-    update(contentsRect());
+    updateInside();
 }
 
 void PlotCanvas::paintEvent(QPaintEvent* event) {
+    insideUpdatePending_ = false;
     const QRect inside = contentsRect();
     // The border is drawn only when the update reaches it; the inside is always covered by
     // the image (the widget paints opaquely).

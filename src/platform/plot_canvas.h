@@ -171,6 +171,8 @@ private:
     /// Draws the waiting lines into the image, in the order they were drawn.
     void flushPending() const;
     void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color);
+    /// Asks for a repaint of the whole inside.
+    void updateInside();
     QPointF userPosition(const QMouseEvent* event) const;
 
     float scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 100, scaleHeight_ = 250;
@@ -179,6 +181,9 @@ private:
     int drawWidth_ = 1;
     mutable QImage image_;
     mutable std::vector<PendingLine> pending_;
+    /// The whole inside waits for a repaint (since Cls or a bulk drawing): a line need not ask
+    /// for its own area.
+    bool insideUpdatePending_ = false;
     mutable QSize pendingInside_; ///< the inside the image was made for
     bool recording_ = false;
     qreal pixelRatioOverride_ = 0;

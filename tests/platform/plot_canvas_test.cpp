@@ -532,7 +532,15 @@ TEST(PlotCanvas, Paint_RepaintsOnlyTheAreaANewLineCanTouch) {
     canvas->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
     QApplication::processEvents();
+    // Lines drawn after Cls go with the repaint of the whole inside that it asks for...
+    canvas->Cls();
+    canvas->Line(0, 0, 100, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(
+        canvas->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(canvas->contentsRect()),
+        canvas->image());
 
+    // ...and once that is painted, each line asks for its own area again.
     PaintAreas areas;
     canvas->installEventFilter(&areas);
     canvas->setDrawWidth(2);
