@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -364,18 +365,29 @@ void frmTrazeline::FlushRedraw() {
 void frmTrazeline::DrawEverything() {
     const BusyPointer busy;
     PlotCanvas& c = *ui.PicData;
-    RedrawStep([&] {
-        for (int i = 1; i <= 9; ++i) {
-            ui.lblAtick[i - 1]->setText(QString::fromStdString(
-                TickText(limits.AMin + i * ((limits.AMax - limits.AMin) / 10))));
-        }
-    });
-    RedrawStep([&] {
-        for (int i = 1; i <= 4; ++i) {
-            ui.lblTTick[i - 1]->setText(QString::fromStdString(
-                TickText(limits.TMin + 2 * (i * ((limits.TMax - limits.TMin) / 10)))));
-        }
-    });
+    // The labels change only with the limits; those written in full are not worked out again.
+    const std::array<double, 2> valueLimits{limits.AMin, limits.AMax};
+    const std::array<double, 2> timeLimits{limits.TMin, limits.TMax};
+    if (labelsShown_.values != valueLimits) {
+        labelsShown_.values.reset();
+        RedrawStep([&] {
+            for (int i = 1; i <= 9; ++i) {
+                ui.lblAtick[i - 1]->setText(QString::fromStdString(
+                    TickText(limits.AMin + i * ((limits.AMax - limits.AMin) / 10))));
+            }
+            labelsShown_.values = valueLimits;
+        });
+    }
+    if (labelsShown_.times != timeLimits) {
+        labelsShown_.times.reset();
+        RedrawStep([&] {
+            for (int i = 1; i <= 4; ++i) {
+                ui.lblTTick[i - 1]->setText(QString::fromStdString(
+                    TickText(limits.TMin + 2 * (i * ((limits.TMax - limits.TMin) / 10)))));
+            }
+            labelsShown_.times = timeLimits;
+        });
+    }
     handOver.ResumeFromRedraw = true;
     RedrawStep([&] { c.Cls(); });
     RedrawStep([&] { DrawGrid(); });

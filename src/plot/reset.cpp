@@ -27,7 +27,9 @@ void frmTrazeline::cmdResetPlot_Click() {
     timeBase.StartTime = ReadClock();
     timeBase.LastElapsed.reset();
     SetTimeScrollPosition(0);
-    ui.txtTimeMin->setText(QStringLiteral("0"));
+    if (ui.txtTimeMin->text() != QLatin1String("0")) {
+        ui.txtTimeMin->setText(QStringLiteral("0")); // a new text is laid out anew
+    }
     txtTimeMin_LostFocus();
     last.BinPrevTime.reset();
     SetFieldText(ui.TxtCurrentSample, QStringLiteral("0"));

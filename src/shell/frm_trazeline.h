@@ -342,6 +342,10 @@ private:
         PlotLimits limits;
         float left = 0, top = 0, width = 1, height = 1; ///< the canvas's scale
     } heldRedraw_;
+    /// The limits (low, high) the redraw last wrote all tick labels for.
+    struct LabelsShown {
+        std::optional<std::array<double, 2>> values, times;
+    } labelsShown_;
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {
