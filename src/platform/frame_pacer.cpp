@@ -36,9 +36,11 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
         if (frame_.isActive()) {
             return true; // painted at the end of this frame, with everything marked until then
         }
-        const qint64 left = sincePaint_.isValid() ? frameMs() - sincePaint_.elapsed() : 0;
-        if (left > 0) {
-            frame_.start(int(left));
+        if (frameRunning()) {
+            // Asked for now, so it may wait a whole frame from now; painting it when the last
+            // repaint's frame ends instead would cost a repaint for what a steady sender brings
+            // just before that.
+            frame_.start(frameMs());
             return true;
         }
         sincePaint_.start();

@@ -11,8 +11,10 @@ class QWidget;
 namespace trazeline {
 
 /// Holds a window's repaints to at most one per display frame. A repaint asked for a frame or more
-/// after the last one runs as usual; one asked for sooner is held, together with everything
-/// marked until then, and painted when the frame ends, so nothing waits longer than one frame. A
+/// after the last one runs as usual; one asked for sooner is held for one frame from the moment
+/// it was asked for, together with everything marked until then, and painted then: nothing waits
+/// longer than one frame, and whatever a steady sender brings in that frame shares the repaint
+/// (a sender every 10 ms gets a repaint every 20 ms, not at every 16.7 ms frame boundary). A
 /// precise single-shot timer runs only while a repaint is held: a window that repaints less often
 /// than once per frame (or not at all) wakes for nothing else. What is drawn into widgets' own
 /// images (the plot canvas) is drawn at once; only the presentation is paced.
@@ -29,6 +31,8 @@ public:
     bool frameRunning() const;
     /// Whether a repaint is held for the end of the running frame.
     bool repaintHeld() const { return frame_.isActive(); }
+    /// Milliseconds until the held repaint runs; -1 when none is held.
+    int heldRepaintDueMs() const { return frame_.remainingTime(); }
     /// Runs `hook` right before each repaint of the window, so that what it changes is painted in
     /// the same frame (a window being shown repaints through it too).
     void setBeforePaint(std::function<void()> hook) { beforePaint_ = std::move(hook); }
@@ -41,7 +45,7 @@ private:
 
     QWidget* window_;
     int fixedFrameMs_;
-    QTimer frame_;             ///< runs while a repaint is held, until the frame ends
+    QTimer frame_;             ///< runs while a repaint is held, for one frame
     QElapsedTimer sincePaint_; ///< since the last repaint; invalid before the first
     std::function<void()> beforePaint_;
 };

@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesEnd) {
+TEST(FramePacer, RepaintsAtOnceThenHoldsWhatComesSoonerAndPaintsItTogether) {
     QWidget window;
     window.resize(200, 100);
     auto* left = new Counted(&window);
@@ -65,6 +65,39 @@ TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesE
     QApplication::processEvents();
     EXPECT_EQ(right->paints, 2);
     EXPECT_FALSE(pacer.repaintHeld());
+}
+
+TEST(FramePacer, AHeldRepaintWaitsOneFrameFromWhenItWasAskedFor) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* widget = new Counted(&window);
+    widget->setGeometry(0, 0, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    FramePacer pacer(&window, 1000);
+    widget->paints = 0;
+    widget->update();
+    QApplication::processEvents();
+    ASSERT_EQ(widget->paints, 1);
+
+    // Late in the frame: a repaint asked for now is not squeezed into what is left of the frame
+    // but waits a frame of its own, for whatever else comes in it.
+    QTest::qWait(600);
+    ASSERT_TRUE(pacer.frameRunning()) << "the machine stalled for the rest of the frame";
+    widget->update();
+    QApplication::processEvents();
+    EXPECT_EQ(widget->paints, 1);
+    ASSERT_TRUE(pacer.repaintHeld());
+    EXPECT_GT(pacer.heldRepaintDueMs(), 700);
+    EXPECT_LE(pacer.heldRepaintDueMs(), 1000);
+    widget->update();
+    QApplication::processEvents();
+    EXPECT_GT(pacer.heldRepaintDueMs(), 500) << "a later mark does not push the repaint back";
+
+    QTRY_COMPARE(widget->paints, 2);
+    EXPECT_FALSE(pacer.repaintHeld());
+    EXPECT_EQ(pacer.heldRepaintDueMs(), -1);
 }
 
 /// A label that keeps the text it showed at each paint.
