@@ -34,15 +34,20 @@ bool FramePacer::frameRunning() const {
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::UpdateRequest) {
         if (frame_.isActive()) {
-            return true; // painted at the end of this frame, with everything marked until then
+            return true; // painted when the hold ends, with everything marked until then
         }
-        if (frameRunning()) {
-            // Asked for now, so it may wait a whole frame from now; painting it when the last
-            // repaint's frame ends instead would cost a repaint for what a steady sender brings
-            // just before that.
-            frame_.start(frameMs());
+        const qint64 left = sincePaint_.isValid() ? frameMs() - sincePaint_.elapsed() : 0;
+        if (left > 0) {
+            // Asked for now, the repaint may wait a whole frame from now; that pays only while
+            // the changes come fast enough to share it.
+            frame_.start(wholeFrameHolds_ ? frameMs() : int(left));
             return true;
         }
+        if (held_) {
+            wholeFrameHolds_ = changesSincePaint_ > 1;
+        }
+        held_ = false;
+        changesSincePaint_ = 0;
         sincePaint_.start();
         if (beforePaint_) {
             beforePaint_();
@@ -54,6 +59,7 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
 void FramePacer::frameEnded() {
     QEvent update(QEvent::UpdateRequest);
     sincePaint_.invalidate(); // the held repaint runs now, through the filter
+    held_ = true;
     QCoreApplication::sendEvent(window_, &update);
 }
 

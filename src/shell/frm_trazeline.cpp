@@ -24,8 +24,8 @@ frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     WireEvents();
     // Live data repaints the window at most once per display frame; the field texts of the
     // received lines are set then too.
-    auto* pacer = new FramePacer(this);
-    pacer->setBeforePaint([this] { ShowHeldFields(); });
+    pacer_ = new FramePacer(this);
+    pacer_->setBeforePaint([this] { ShowHeldFields(); });
     ui.Timer1->start();
 }
 

@@ -34,6 +34,7 @@ class QTimer;
 namespace trazeline {
 
 class ByteSource;
+class FramePacer;
 class LogFile;
 class TarnikComm;
 
@@ -315,6 +316,7 @@ private:
     /// The full redraw itself (redraw).
     void DrawEverything();
 
+    FramePacer* pacer_ = nullptr; ///< paces the window's repaints; owned by the window
     QPointer<frmAbout> about_;
     QPointer<HelpViewer> help_;
     bool unloading_ = false;

@@ -1,4 +1,5 @@
 // frmTrazeline: cutting received text into lines and handing each to its handler.
+#include "platform/frame_pacer.h"
 #include "shell/frm_trazeline.h"
 #include "stream/stream_constants.h"
 #include "text/numbers.h"
@@ -23,8 +24,12 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             window.holdFields_ = wasHolding;
             if (!window.fieldsToFrame_) {
                 window.ShowHeldFields();
-            } else if (!window.heldFields_.empty()) {
-                window.heldFields_.front().field->update(); // the repaint that shows them
+            } else {
+                // Each run of port lines is one change for the pacer to gather into a repaint.
+                window.pacer_->noteChange();
+                if (!window.heldFields_.empty()) {
+                    window.heldFields_.front().field->update(); // the repaint that shows them
+                }
             }
             if (!wasHolding) {
                 window.SelectNewestMessage();

@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
 };
 
-TEST(FramePacer, RepaintsAtOnceThenHoldsWhatComesSoonerAndPaintsItTogether) {
+TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesEnd) {
     QWidget window;
     window.resize(200, 100);
     auto* left = new Counted(&window);
@@ -67,7 +67,7 @@ TEST(FramePacer, RepaintsAtOnceThenHoldsWhatComesSoonerAndPaintsItTogether) {
     EXPECT_FALSE(pacer.repaintHeld());
 }
 
-TEST(FramePacer, AHeldRepaintWaitsOneFrameFromWhenItWasAskedFor) {
+TEST(FramePacer, HoldsLastAWholeFrameFromTheRequestOnlyWhileTheyGatherSeveralChanges) {
     QWidget window;
     window.resize(200, 100);
     auto* widget = new Counted(&window);
@@ -81,21 +81,32 @@ TEST(FramePacer, AHeldRepaintWaitsOneFrameFromWhenItWasAskedFor) {
     QApplication::processEvents();
     ASSERT_EQ(widget->paints, 1);
 
-    // Late in the frame: a repaint asked for now is not squeezed into what is left of the frame
-    // but waits a frame of its own, for whatever else comes in it.
-    QTest::qWait(600);
-    ASSERT_TRUE(pacer.frameRunning()) << "the machine stalled for the rest of the frame";
+    // A change late in the frame, then another: the first hold ends with the frame, and
+    // shows both changes.
+    const auto changeLateInTheFrame = [&] {
+        QTest::qWait(600);
+        ASSERT_TRUE(pacer.frameRunning()) << "the machine stalled for the rest of the frame";
+        pacer.noteChange();
+        widget->update();
+        QApplication::processEvents();
+        ASSERT_TRUE(pacer.repaintHeld());
+    };
+    changeLateInTheFrame();
+    EXPECT_LE(pacer.heldRepaintDueMs(), 450) << "ends with the running frame";
+    pacer.noteChange();
     widget->update();
-    QApplication::processEvents();
-    EXPECT_EQ(widget->paints, 1);
-    ASSERT_TRUE(pacer.repaintHeld());
-    EXPECT_GT(pacer.heldRepaintDueMs(), 700);
-    EXPECT_LE(pacer.heldRepaintDueMs(), 1000);
-    widget->update();
-    QApplication::processEvents();
-    EXPECT_GT(pacer.heldRepaintDueMs(), 500) << "a later mark does not push the repaint back";
-
     QTRY_COMPARE(widget->paints, 2);
+
+    // That repaint gathered two changes: the next hold runs a whole frame from its request.
+    changeLateInTheFrame();
+    EXPECT_GT(pacer.heldRepaintDueMs(), 700) << "a whole frame from the request";
+    QTRY_COMPARE(widget->paints, 3);
+
+    // That one showed a single change: holding longer did not pay, so holds end with the
+    // frame again.
+    changeLateInTheFrame();
+    EXPECT_LE(pacer.heldRepaintDueMs(), 450);
+    QTRY_COMPARE(widget->paints, 4);
     EXPECT_FALSE(pacer.repaintHeld());
     EXPECT_EQ(pacer.heldRepaintDueMs(), -1);
 }
