@@ -300,18 +300,7 @@ TEST_F(AnalogSamples, RestartsWithinOneRunLeaveTheFieldsAsLineByLineWould) {
             PlotOn(*w);
             w->ui.chkRstMMClear->setChecked(clearMinMax);
             Receive("!PNTS 3");
-            const std::vector<std::string> lines{"10", "40", "20", "5", "7", "9", "30"};
-            if (oneRun) {
-                std::string run;
-                for (const std::string& line : lines) {
-                    run += line + "\r";
-                }
-                w->DispatchLines(QByteArray::fromStdString(run));
-            } else {
-                for (const std::string& line : lines) {
-                    Receive(line);
-                }
-            }
+            ReceiveLines({"10", "40", "20", "5", "7", "9", "30"}, oneRun);
             EXPECT_EQ(w->samples.AnalogCount, 1); // restarted after the 3rd and the 6th
             EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
             fields.push_back({w->ui.txtDataVal->text(), w->ui.txtMaxVal->text(),

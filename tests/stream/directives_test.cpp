@@ -335,17 +335,7 @@ TEST_F(Directives, RangeDirectivesInOneRunLeaveThePlotAsOneRunEachWould) {
         for (const bool oneRun : {false, true}) {
             StartWindow();
             for (const auto& run : c.runs) {
-                if (oneRun) {
-                    std::string text;
-                    for (const std::string& line : run) {
-                        text += line + '\r';
-                    }
-                    w->DispatchLines(QByteArray::fromStdString(text));
-                } else {
-                    for (const std::string& line : run) {
-                        Receive(line);
-                    }
-                }
+                ReceiveLines(run, oneRun);
                 clock->advance(1);
             }
             outcome[oneRun] = OutcomeOf(*w);

@@ -67,6 +67,20 @@ void WindowTest::Receive(const std::string& line) {
     w->DispatchLines(QByteArray::fromStdString(text));
 }
 
+void WindowTest::ReceiveLines(const std::vector<std::string>& lines, bool oneRun) {
+    if (!oneRun) {
+        for (const std::string& line : lines) {
+            Receive(line);
+        }
+        return;
+    }
+    std::string run;
+    for (const std::string& line : lines) {
+        run += line + '\r';
+    }
+    w->DispatchLines(QByteArray::fromStdString(run));
+}
+
 void PortWindowTest::SetUp() {
     WindowTest::SetUp();
     ASSERT_TRUE(rig.isValid());

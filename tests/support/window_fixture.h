@@ -32,6 +32,9 @@ protected:
     /// Hands one received line (CR added when missing) to the line classifier and handlers,
     /// as the receive loop would, without a serial port.
     void Receive(const std::string& line);
+    /// Hands the lines (CR added to each) to the handlers in one run, as one read of the port
+    /// would, or (oneRun false) in a run each.
+    void ReceiveLines(const std::vector<std::string>& lines, bool oneRun);
 
     std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();
     std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
