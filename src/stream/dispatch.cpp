@@ -51,7 +51,7 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             ++timeBase.LineCount;
         }
         if (timeBase.LineCount > stream::OverloadLines) {
-            // The rest of the buffer, this line included, is dropped.
+            // The rest of the buffer, this line included, is dropped; the box lets the user act.
             HoldRedraws(false);
             FlushRedraw();
             ShowHeldFields();
@@ -68,7 +68,6 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
         from = end;
         const bool range = IsRangeDirective(line);
         if (!range) {
-            HoldRedraws(false);
             FlushRedraw();
         }
         HoldRedraws(range);
