@@ -23,6 +23,11 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
+/// The keyword of a directive line: "!", four keyword characters, then the argument.
+std::string Keyword(const std::string& line) {
+    return UpperCase(line.substr(std::min<std::size_t>(1, line.size()), 4));
+}
+
 // On/off arguments: on when the two letters ON stand anywhere in it, in any case.
 bool On(const std::string& argument) {
     return UpperCase(argument).find("ON") != std::string::npos;
@@ -80,28 +85,33 @@ using Action = void (*)(frmTrazeline& w, const std::string& argument);
 struct Directive {
     std::string_view keyword;
     Action action;
+    /// A range directive: its only drawing is the full redraw it ends with.
+    bool range = false;
 };
 
 // Each action sets the control the user would set and runs what the user's action would run;
 // every step that fails is skipped and the next one runs.
 const std::array<Directive, 22> Directives{{
-    {"SPAN", [](frmTrazeline& w, const std::string& a) { SelectPresetRange(w, a); }},
+    {"SPAN", [](frmTrazeline& w, const std::string& a) { SelectPresetRange(w, a); }, true},
     {"AMAX",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMax, a); });
          Attempt([&] { w.txtMax_LostFocus(); });
          Attempt([&] { w.redraw(); });
-     }},
+     },
+     true},
     {"AMIN",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMin, a); });
          Attempt([&] { w.txtMax_LostFocus(); });
-     }},
+     },
+     true},
     {"TMAX",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtTimeMax, a); });
          Attempt([&] { w.txtTimeMax_LostFocus(); });
-     }},
+     },
+     true},
     {"AMUL",
      [](frmTrazeline& w, const std::string& a) {
          Attempt([&] { ShowNumberOf(w.ui.txtMult, a); });
@@ -137,33 +147,31 @@ const std::array<Directive, 22> Directives{{
     {"BELL", [](frmTrazeline& w, const std::string&) { w.seams.reporter->Beep(); }},
 }};
 
-} // namespace
-
-namespace {
-/// "!", four keyword characters, then the argument.
-std::string Keyword(const std::string& line) {
-    return UpperCase(line.substr(std::min<std::size_t>(1, line.size()), 4));
+/// The directive of a line, or null for one that names none.
+const Directive* Find(const std::string& line) {
+    const std::string keyword = Keyword(line);
+    const auto found = std::find_if(Directives.begin(), Directives.end(),
+                                    [&](const Directive& d) { return d.keyword == keyword; });
+    return found != Directives.end() ? &*found : nullptr;
 }
+
 } // namespace
 
 bool frmTrazeline::IsRangeDirective(const std::string& line) {
     if (line.empty() || line.front() != '!') {
         return false;
     }
-    const std::string keyword = Keyword(line);
-    return keyword == "SPAN" || keyword == "AMAX" || keyword == "AMIN" || keyword == "TMAX";
+    const Directive* directive = Find(line);
+    return directive != nullptr && directive->range;
 }
 
 void frmTrazeline::HandleDirective(const std::string& line) {
     // "!", four keyword characters, then the argument exactly as sent up to the CR.
-    const std::string keyword = Keyword(line);
     std::string argument = line.size() > 5 ? line.substr(5) : std::string();
     if (!argument.empty()) {
         argument.pop_back();
     }
-    const auto found = std::find_if(Directives.begin(), Directives.end(),
-                                    [&](const Directive& d) { return d.keyword == keyword; });
-    if (found != Directives.end()) {
+    if (const Directive* found = Find(line)) {
         Attempt([&] { found->action(*this, argument); });
     }
 }
