@@ -285,7 +285,12 @@ void PlotCanvas::setDrawWidth(int pixels) {
 }
 
 double PlotCanvas::devicePen() const {
-    return DevicePen(drawWidth_, image().devicePixelRatio());
+    return DevicePen(drawWidth_, imageRatio());
+}
+
+qreal PlotCanvas::imageRatio() const {
+    ensureImage();
+    return image_.devicePixelRatio();
 }
 
 QSize PlotCanvas::innerSize() const {
@@ -293,7 +298,10 @@ QSize PlotCanvas::innerSize() const {
 }
 
 QPointF PlotCanvas::toPixel(double x, double y) const {
-    const QSize inside = innerSize();
+    return toPixel(x, y, innerSize());
+}
+
+QPointF PlotCanvas::toPixel(double x, double y, QSize inside) const {
     return {(x - scaleLeft_) * inside.width() / scaleWidth_,
             (y - scaleTop_) * inside.height() / scaleHeight_};
 }
@@ -316,7 +324,10 @@ const QImage& PlotCanvas::image() const {
 }
 
 void PlotCanvas::ensureImage() const {
-    const QSize inside = innerSize();
+    ensureImage(innerSize());
+}
+
+void PlotCanvas::ensureImage(QSize inside) const {
     const qreal dpr = pixelRatioOverride_ > 0 ? pixelRatioOverride_ : devicePixelRatioF();
     const QSize device(qRound(inside.width() * dpr), qRound(inside.height() * dpr));
     if (image_.size() == device && image_.devicePixelRatio() == dpr) return;
@@ -339,6 +350,11 @@ void PlotCanvas::ensureImage() const {
 }
 
 void PlotCanvas::flushPending() const {
+    if (clearPending_) {
+        // The fill of the last Cls: a Cls that nothing read after it costs nothing.
+        clearPending_ = false;
+        if (!image_.isNull()) image_.fill(clearColour_);
+    }
     if (pending_.empty()) return;
     if (!image_.isNull()) {
         LinePainter painter(image_, pendingInside_);
@@ -353,7 +369,8 @@ void PlotCanvas::flushPending() const {
 void PlotCanvas::Cls() {
     ensureImage();
     pending_.clear(); // the fill covers them
-    image_.fill(backColor_);
+    clearPending_ = true;
+    clearColour_ = backColor_;
     segments_.clear();
     updateInside();
 }
@@ -373,17 +390,18 @@ void PlotCanvas::Line(float x1, float y1, float x2, float y2, const QColor& colo
 
 void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QColor& color) {
     if (recording_) segments_.push_back({x1, y1, x2, y2, color, drawWidth_});
-    ensureImage();
+    const QRect inside = contentsRect(); // asked once: the widget's geometry is not free
+    ensureImage(inside.size());
     if (image_.isNull()) return;
-    const QPointF from = toPixel(x1, y1);
-    const QPointF to = toPixel(x2, y2);
+    const QPointF from = toPixel(x1, y1, inside.size());
+    const QPointF to = toPixel(x2, y2, inside.size());
     // The line joins the others waiting for the image; they go in together, in order, before
     // anything shows or reads the image.
     pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_});
     if (pending_.size() >= MaxPendingLines) flushPending();
     if (insideUpdatePending_) return;
     const QRect area = LineArea(from, to, pendingInside_, drawWidth_);
-    if (!area.isEmpty()) update(area.translated(contentsRect().topLeft()));
+    if (!area.isEmpty()) update(area.translated(inside.topLeft()));
 }
 
 void PlotCanvas::drawPixelSegments(const std::vector<QLineF>& lines, const QColor& color) {

@@ -73,8 +73,10 @@ struct DrawnSegment {
 ///
 /// Drawing is cheap and shows at the next repaint: a line joins a short queue that goes into the
 /// image, all at once and in order, before anything shows or reads the image (paintEvent,
-/// image(), a resize, Cls, drawPixelSegments); only the area the line can touch is marked for
-/// repainting, so any number of lines drawn in one event-loop turn cost one small repaint. The
+/// image(), a resize, drawPixelSegments); Cls drops the queue and its fill waits the same way,
+/// so a plot cleared again before anything showed it costs no drawing. Only the area the line can
+/// touch is marked for repainting, so any number of lines drawn in one event-loop turn cost one
+/// small repaint. The
 /// image follows the widget's size and device pixel ratio; when either changes, what was drawn is
 /// carried over scaled, and new area shows the background colour.
 ///
@@ -114,6 +116,8 @@ public:
     /// The width of the pen in device pixels: DrawWidth times the image's device pixel ratio,
     /// at least one.
     double devicePen() const;
+    /// The device pixel ratio the image is drawn at (without drawing the lines still waiting).
+    qreal imageRatio() const;
 
     /// How far (logical pixels) the far edges W and H are pulled in before a line is drawn, so
     /// that they light the last pixel column and row.
@@ -168,6 +172,8 @@ private:
 
     /// (Re)creates the image when the inside's size or the device pixel ratio changed.
     void ensureImage() const;
+    void ensureImage(QSize inside) const;
+    QPointF toPixel(double x, double y, QSize inside) const;
     /// Draws the waiting lines into the image, in the order they were drawn.
     void flushPending() const;
     void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color);
@@ -181,6 +187,9 @@ private:
     int drawWidth_ = 1;
     mutable QImage image_;
     mutable std::vector<PendingLine> pending_;
+    /// A Cls waits to fill the image, in this colour, until something draws into or reads it.
+    mutable bool clearPending_ = false;
+    QColor clearColour_;
     /// The whole inside waits for a repaint (since Cls or a bulk drawing): a line need not ask
     /// for its own area.
     bool insideUpdatePending_ = false;

@@ -11,7 +11,7 @@ namespace trazeline {
 
 TraceBatch::TraceBatch(PlotCanvas& canvas, std::optional<QColor> colour)
     : canvas_(canvas), colour_(std::move(colour)) {
-    dpr_ = canvas.image().devicePixelRatio();
+    dpr_ = canvas.imageRatio();
     const int width = canvas.innerSize().width();
     columns_ = static_cast<int>(std::lround(width * dpr_));
     left_ = canvas.ScaleLeft();
