@@ -70,6 +70,19 @@ void SampleStore::Recreate(double maxSamples) {
                       {"txtMaxSamples"});
     }
     const auto cells = static_cast<std::size_t>(n) + 1;
+    if (cells == cells_ && cells <= ClearedInPlace) {
+        // A small store of the same size is emptied where it is: setting one aside and making
+        // room for the next costs more than clearing it, for a plot that restarts often.
+        analogVal_.clear();
+        analogTime_.clear();
+        binBits_.clear();
+        binTime_.clear();
+        analogSummary_.clear();
+        binSummary_.clear();
+        analogBreaks_.reset(cells);
+        binBreaks_.reset(cells);
+        return;
+    }
     std::vector<double> analogVal, analogTime, binTime;
     std::vector<std::string> binBits;
     try {

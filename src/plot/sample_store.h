@@ -21,6 +21,8 @@ public:
 
     /// Forgets everything and makes room for `samples` samples, so appending never reallocates.
     void reset(std::size_t samples);
+    /// Forgets everything and keeps the room made by the last reset.
+    void clear();
     /// Adds the entry of the next sample.
     void append(const Entry& e);
     /// Samples appended so far.
@@ -50,6 +52,15 @@ void BlockSummary<Entry, BlockSize>::reset(std::size_t samples) {
         levels.back().entries.reserve(groups);
     }
     levels_.swap(levels);
+    size_ = 0;
+}
+
+template <typename Entry, std::size_t BlockSize> void BlockSummary<Entry, BlockSize>::clear() {
+    for (Level& level : levels_) {
+        level.entries.clear();
+        level.open = Entry{};
+        level.openCount = 0;
+    }
     size_ = 0;
 }
 
@@ -219,6 +230,9 @@ public:
     BitLevels BinLevels(std::size_t from, std::size_t to) const;
 
 private:
+    /// Cells per array up to which a Recreate of the same size empties the arrays in place.
+    static constexpr std::size_t ClearedInPlace = std::size_t(1) << 16;
+
     template <typename T> void Set(std::vector<T>& cells, std::int64_t index, T value);
     /// Brings the summaries up to the samples that have both their cells.
     void Summarise();

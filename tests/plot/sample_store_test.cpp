@@ -225,6 +225,48 @@ TEST(SampleStore, ASampleIsSummarisedOnceBothItsCellsAreStored) {
     EXPECT_EQ(store.AnalogRange(0, 100).low, -99);
 }
 
+TEST(SampleStore, ARestartOfTheSameSizeForgetsEverythingItKnew) {
+    // A small store is emptied in place, a large one set aside: both must start from nothing,
+    // summaries over several levels of blocks and the breaks included.
+    for (const double n : {3000.0, 70000.0}) {
+        SCOPED_TRACE(n);
+        SampleStore store;
+        store.Recreate(n);
+        for (int i = 0; i < 2500; ++i) {
+            store.SetAnalogVal(i, 1000 + i);
+            store.SetAnalogTime(i, i % 500 == 0 ? -i : i);
+            store.SetBinBits(i, "11\r");
+            store.SetBinTime(i, -i);
+        }
+        ASSERT_FALSE(store.AnalogBreaks().starts.empty());
+        ASSERT_TRUE(store.BinBreaks().tooMany);
+
+        store.Recreate(n);
+        EXPECT_EQ(store.cells(), std::size_t(n) + 1);
+        EXPECT_TRUE(store.AnalogVal().empty());
+        EXPECT_TRUE(store.AnalogTime().empty());
+        EXPECT_TRUE(store.BinBits().empty());
+        EXPECT_TRUE(store.BinTime().empty());
+        EXPECT_TRUE(store.AnalogBreaks().starts.empty());
+        EXPECT_FALSE(store.BinBreaks().tooMany);
+        for (int i = 0; i < 2100; ++i) {
+            store.SetAnalogVal(i, -i);
+            store.SetAnalogTime(i, i);
+            store.SetBinBits(i, "0\r");
+            store.SetBinTime(i, i);
+        }
+        EXPECT_TRUE(store.AnalogBreaks().starts.empty());
+        EXPECT_TRUE(store.BinBreaks().starts.empty());
+        EXPECT_EQ(store.AnalogRange(0, 2100).high, 0);
+        EXPECT_EQ(store.AnalogRange(0, 2100).low, -2099);
+        EXPECT_EQ(store.AnalogRange(1024, 2048).high, -1024);
+        const BitLevels levels = store.BinLevels(0, 2100);
+        EXPECT_EQ(levels.length, 2); // with its CR
+        EXPECT_EQ(levels.ones, 0);
+        EXPECT_EQ(levels.zeros, 1);
+    }
+}
+
 struct LevelsCase {
     const char* name;
     std::vector<std::string> texts;
