@@ -5,12 +5,22 @@
 #include <QLineEdit>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 
 namespace trazeline {
 
 namespace {
 std::string Name(const QLineEdit* field) {
     return field->objectName().toStdString();
+}
+
+/// The names of the fields a failure is about (asked for only when something fails).
+std::vector<std::string> Names(std::initializer_list<const QLineEdit*> fields) {
+    std::vector<std::string> names;
+    for (const QLineEdit* field : fields) {
+        names.push_back(Name(field));
+    }
+    return names;
 }
 
 /// The lenient reading of a field; a number too large for a double fails, naming the field.
@@ -33,10 +43,10 @@ double Strict(const QLineEdit* field) {
 
 /// A canvas coordinate in single precision; a value beyond the single-precision range cannot be
 /// one (the fields named are those it was read from).
-float Coordinate(double value, std::vector<std::string> fields) {
+float Coordinate(double value, std::initializer_list<const QLineEdit*> fields) {
     if (!(std::abs(value) <= double(FLT_MAX))) {
         throw Failure("The number " + NumberText(value) + " is too large for the plot",
-                      std::move(fields));
+                      Names(fields));
     }
     return ToSingle(value);
 }
@@ -44,9 +54,9 @@ float Coordinate(double value, std::vector<std::string> fields) {
 /// A canvas extent from the difference of two limits; equal limits (or a difference too small
 /// for single precision) cannot define the canvas, and both fields are named.
 float Extent(double difference, const QLineEdit* low, const QLineEdit* high) {
-    const float extent = Coordinate(difference, {Name(low), Name(high)});
+    const float extent = Coordinate(difference, {low, high});
     if (extent == 0) {
-        throw Failure("The upper and lower limits are equal", {Name(low), Name(high)});
+        throw Failure("The upper and lower limits are equal", Names({low, high}));
     }
     return extent;
 }
@@ -56,7 +66,7 @@ float Extent(double difference, const QLineEdit* low, const QLineEdit* high) {
 void frmTrazeline::txtMax_LostFocus() {
     limits.AMin = Leading(ui.txtMin);
     limits.AMax = Leading(ui.txtMax);
-    ui.PicData->setScaleTop(Coordinate(limits.AMin, {Name(ui.txtMin)}));
+    ui.PicData->setScaleTop(Coordinate(limits.AMin, {ui.txtMin}));
     ui.PicData->setScaleHeight(Extent(limits.AMax - limits.AMin, ui.txtMin, ui.txtMax));
     ClearFieldMark(ui.txtMin);
     ClearFieldMark(ui.txtMax);
@@ -70,7 +80,7 @@ void frmTrazeline::txtMin_LostFocus() {
 // The time-axis apply, under the name of either field. The canvas takes the strict reading,
 // the limits the lenient one.
 void frmTrazeline::txtTimeMax_LostFocus() {
-    ui.PicData->setScaleLeft(Coordinate(Strict(ui.txtTimeMin), {Name(ui.txtTimeMin)}));
+    ui.PicData->setScaleLeft(Coordinate(Strict(ui.txtTimeMin), {ui.txtTimeMin}));
     const double right = Strict(ui.txtTimeMax);
     const double left = Strict(ui.txtTimeMin);
     ui.PicData->setScaleWidth(Extent(right - left, ui.txtTimeMin, ui.txtTimeMax));
