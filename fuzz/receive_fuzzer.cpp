@@ -17,6 +17,7 @@
 //             4: once the run has ended, a Timer1 tick (and a midnight-watch tick if it runs);
 //             5: once the run has ended, one of the user's buttons, chosen by p (below);
 //             0, 6, 7: nothing beyond the end of the read.
+//             An input presses at most PressesPerInput buttons; later presses are left out.
 //
 // The window lives across inputs (creating one per input would cost most of the time); what
 // would otherwise grow without bound between inputs is trimmed: the preset list, the sample
@@ -61,8 +62,13 @@ namespace {
 using trazeline::frmTrazeline;
 
 constexpr std::uint8_t Escape = 0xFF;
-constexpr int MessagesShown = 500;            // the list's own limit
-constexpr int FillsPerInput = 2;              // times a button press may top the list up
+constexpr int MessagesShown = 500; // the list's own limit
+constexpr int FillsPerInput = 2;   // times a button press may top the list up
+// A person presses a few buttons a second and an input lasts milliseconds: these presses stand
+// for the user acting between the device's reads. Without a bound, an input of 4 KB is 700
+// presses (restarts, log deletions, list clearings, repaints), and the input's time is the
+// harness's user rather than what the device sent.
+constexpr int PressesPerInput = 32;
 constexpr std::size_t PresetListLimit = 1024; // items; SPAN appends one per new text
 constexpr double AssumedMemory = 4.0 * trazeline::SampleStore::BytesPerCell * 20000; // bytes
 constexpr std::int64_t StoredSampleLimit = 20000;
@@ -168,6 +174,10 @@ struct Harness {
     }
 
     void PressButton(std::uint8_t p) {
+        if (pressesThisInput == PressesPerInput) {
+            return;
+        }
+        ++pressesThisInput;
         reporter->answerYes = (p & 8) != 0;
         auto press = [](QAbstractButton* button) { button->click(); };
         switch (p % 8) {
@@ -270,6 +280,7 @@ struct Harness {
         const InScratch here(*this);
         const std::uint8_t options = data[0];
         fillsThisInput = 0;
+        pressesThisInput = 0;
         ScriptedSource source([this](std::uint8_t action) { OnRead(action); });
         source.reads.emplace_back();
         for (std::size_t i = 1; i < size; ++i) {
@@ -310,6 +321,7 @@ struct Harness {
     std::vector<std::function<void()>> afterRun;
     long inputs = 0;
     int fillsThisInput = 0;
+    int pressesThisInput = 0;
 };
 
 Harness* harness = nullptr;
