@@ -97,6 +97,33 @@ void Handlers(benchmark::State& state) {
     if (rig.reporter->boxes > 0) state.SkipWithError("a message box (overload stop) came up");
 }
 
+/// One message line per run, as a device that prints one line at a time delivers it, to a list
+/// that holds `held` items before it (0: cleared each time; 500: full, so the oldest goes).
+/// The window is shown, and each run is painted.
+void Messages(benchmark::State& state) {
+    Rig rig;
+    frmTrazeline& w = *rig.window;
+    w.show();
+    const int held = int(state.range(0));
+    std::int64_t line = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (held == 0) {
+            w.ui.lstMsgs->clear();
+        }
+        while (w.ui.lstMsgs->count() < held) {
+            w.ui.lstMsgs->addItem(QStringLiteral("earlier message %1").arg(w.ui.lstMsgs->count()));
+        }
+        const QByteArray text = "device message " + QByteArray::number(line) + "\r";
+        QApplication::processEvents();
+        state.ResumeTiming();
+        w.DispatchLines(text);
+        QApplication::processEvents();
+        ++line;
+    }
+    state.SetItemsProcessed(line);
+}
+
 /// A raw pseudo-terminal pair offered as the first virtual port, in a private runtime folder.
 class VirtualPty {
 public:
@@ -205,6 +232,9 @@ public:
         bool allMet = true;
         std::printf("\n%-22s %14s %10s\n", "case", "lines/s", "goal");
         for (const auto& [name, rate] : linesPerSecond_) {
+            if (name.rfind("messages", 0) == 0) {
+                continue;
+            }
             const double goal = name.rfind("pty", 0) == 0 ? PtyGoal : HandlerGoal;
             const bool met = rate >= goal;
             allMet = allMet && met;
@@ -216,6 +246,13 @@ public:
         if (h != linesPerSecond_.end() && p != linesPerSecond_.end()) {
             std::printf("through the pseudo-terminal: %.2f of the handler path's rate\n",
                         p->second / h->second);
+        }
+        const auto empty = linesPerSecond_.find("messages/0/real_time");
+        const auto full = linesPerSecond_.find("messages/500/real_time");
+        if (empty != linesPerSecond_.end() && full != linesPerSecond_.end()) {
+            std::printf("a message to a full list of 500 costs %.2f times one to an empty list "
+                        "(%.0f us against %.0f us)\n",
+                        empty->second / full->second, 1e6 / full->second, 1e6 / empty->second);
         }
         return allMet;
     }
@@ -237,6 +274,7 @@ int main(int argc, char** argv) {
     // much there, so the port runs the large batches only).
     benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
+    benchmark::RegisterBenchmark("messages", Messages)->Arg(0)->Arg(500)->UseRealTime();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool allMet = reporter.PrintSummary();
