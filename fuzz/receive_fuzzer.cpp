@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -339,23 +340,28 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 /// With TRAZELINE_FUZZ_SLOW_MS set, an input that takes longer is reported, and kept in the
 /// folder TRAZELINE_FUZZ_SLOW_DIR when that is set (libFuzzer's own -timeout counts whole seconds
-/// and ends the run).
+/// and ends the run). The report gives the processor time the input used beside the time it
+/// took: an input that waited (for the machine, the disk) took longer than it worked.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const long slowMs = qEnvironmentVariableIntValue("TRAZELINE_FUZZ_SLOW_MS");
     static const QString slowDir = qEnvironmentVariable("TRAZELINE_FUZZ_SLOW_DIR");
     const auto from = std::chrono::steady_clock::now();
+    const std::clock_t cpuFrom = std::clock();
     harness->Run(data, size);
     const long long took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - from)
                                .count();
+    const long long worked = (std::clock() - cpuFrom) * 1000LL / CLOCKS_PER_SEC;
     if (slowMs > 0 && took > slowMs) {
-        std::fprintf(stderr, "==Trazeline== slow input: %lld ms\n", took);
+        std::fprintf(stderr, "==Trazeline== slow input: %lld ms (processor %lld ms)\n", took,
+                     worked);
         if (!slowDir.isEmpty()) {
-            QFile file(QStringLiteral("%1/slow-%2ms-%3-%4")
+            QFile file(QStringLiteral("%1/slow-%2ms-%3-%4-cpu%5ms")
                            .arg(slowDir)
                            .arg(took)
                            .arg(QCoreApplication::applicationPid())
-                           .arg(harness->inputs));
+                           .arg(harness->inputs)
+                           .arg(worked));
             if (file.open(QIODevice::WriteOnly)) {
                 file.write(reinterpret_cast<const char*>(data), qint64(size));
             }
