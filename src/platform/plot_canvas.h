@@ -76,9 +76,8 @@ struct DrawnSegment {
 /// image(), a resize, drawPixelSegments); Cls drops the queue and its fill waits the same way,
 /// so a plot cleared again before anything showed it costs no drawing. Only the area the line can
 /// touch is marked for repainting, so any number of lines drawn in one event-loop turn cost one
-/// small repaint. The
-/// image follows the widget's size and device pixel ratio; when either changes, what was drawn is
-/// carried over scaled, and new area shows the background colour.
+/// small repaint. The image follows the widget's size and device pixel ratio; when either
+/// changes, what was drawn is carried over scaled, and new area shows the background colour.
 ///
 /// Pointer. Press, move and release report the button (Qt::MouseButton; for a move, the
 /// buttons held), the ShiftFlags and the position in user coordinates; moves are reported
