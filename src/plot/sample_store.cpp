@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace trazeline {
@@ -157,14 +158,31 @@ void SampleStore::RebuildSummaries() {
 }
 
 ValueRange SampleStore::AnalogRange(std::size_t from, std::size_t to) const {
-    return analogSummary_.query(from, to, [this](std::size_t i) {
-        return ValueRange{analogVal_[i], analogVal_[i]};
+    return analogSummary_.query(from, to, [this](std::size_t a, std::size_t b) {
+        // A plain loop over the values (the edges of a pixel column's stretch): NaN is noted
+        // apart, so that the lowest and highest are plain comparisons.
+        double low = analogVal_[a];
+        double high = low;
+        bool nan = false;
+        for (std::size_t i = a; i < b; ++i) {
+            const double v = analogVal_[i];
+            nan |= v != v;
+            low = v < low ? v : low;
+            high = v > high ? v : high;
+        }
+        const double NaN = std::numeric_limits<double>::quiet_NaN();
+        return nan ? ValueRange{NaN, NaN} : ValueRange{low, high};
     });
 }
 
 BitLevels SampleStore::BinLevels(std::size_t from, std::size_t to) const {
-    return binSummary_.query(from, to,
-                             [this](std::size_t i) { return BitLevels::of(binBits_[i]); });
+    return binSummary_.query(from, to, [this](std::size_t a, std::size_t b) {
+        BitLevels levels = BitLevels::of(binBits_[a]);
+        for (std::size_t i = a + 1; i < b; ++i) {
+            levels = BitLevels::combine(levels, BitLevels::of(binBits_[i]));
+        }
+        return levels;
+    });
 }
 
 void SampleStore::SetAnalogVal(std::int64_t index, double value) {

@@ -2,6 +2,7 @@
 // summary over blocks of samples that lets the full redraw skip dense stretches.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,10 +28,11 @@ public:
     void append(const Entry& e);
     /// Samples appended so far.
     std::size_t size() const { return size_; }
-    /// The combined entry of samples [from, to) (from < to <= size()); `sample(i)` gives the
-    /// entry of one sample, for the parts not covered by whole blocks.
-    template <typename SampleEntry>
-    Entry query(std::size_t from, std::size_t to, const SampleEntry& sample) const;
+    /// The combined entry of samples [from, to) (from < to <= size()); `samples(a, b)` gives the
+    /// combined entry of the samples [a, b) (a < b) read one by one, for the parts not covered by
+    /// whole blocks.
+    template <typename SamplesEntry>
+    Entry query(std::size_t from, std::size_t to, const SamplesEntry& samples) const;
 
 private:
     struct Level {
@@ -87,9 +89,9 @@ void BlockSummary<Entry, BlockSize>::add(std::size_t level, const Entry& e, std:
 }
 
 template <typename Entry, std::size_t BlockSize>
-template <typename SampleEntry>
+template <typename SamplesEntry>
 Entry BlockSummary<Entry, BlockSize>::query(std::size_t from, std::size_t to,
-                                            const SampleEntry& sample) const {
+                                            const SamplesEntry& samples) const {
     Entry result{};
     bool any = false;
     const auto take = [&](const Entry& e) {
@@ -97,11 +99,15 @@ Entry BlockSummary<Entry, BlockSize>::query(std::size_t from, std::size_t to,
         any = true;
     };
     // Samples up to the first whole block and after the last one, one by one.
-    while (from < to && from % BlockSize != 0) {
-        take(sample(from++));
+    if (from % BlockSize != 0) {
+        const std::size_t end = std::min(to, (from / BlockSize + 1) * BlockSize);
+        take(samples(from, end));
+        from = end;
     }
-    while (to > from && to % BlockSize != 0) {
-        take(sample(--to));
+    if (to > from && to % BlockSize != 0) {
+        const std::size_t start = std::max(from, to / BlockSize * BlockSize);
+        take(samples(start, to));
+        to = start;
     }
     from /= BlockSize;
     to /= BlockSize;
