@@ -12,6 +12,7 @@
 // The summary prints lines per second of both paths against their goals and their ratio.
 #include "platform/reporter.h"
 #include "shell/frm_trazeline.h"
+#include "view/message_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -112,7 +112,7 @@ void Messages(benchmark::State& state) {
             w.ui.lstMsgs->clear();
         }
         while (w.ui.lstMsgs->count() < held) {
-            w.ui.lstMsgs->addItem(QStringLiteral("earlier message %1").arg(w.ui.lstMsgs->count()));
+            w.ui.lstMsgs->append(QStringLiteral("earlier message %1").arg(w.ui.lstMsgs->count()));
         }
         const QByteArray text = "device message " + QByteArray::number(line) + "\r";
         QApplication::processEvents();
@@ -193,7 +193,7 @@ void Pty(benchmark::State& state) {
         text += marker.toLatin1() + "\r";
         const auto batchShown = [&] {
             const int count = w.ui.lstMsgs->count();
-            return count > 0 && w.ui.lstMsgs->item(count - 1)->text().contains(marker);
+            return count > 0 && w.ui.lstMsgs->text(count - 1).contains(marker);
         };
         state.ResumeTiming();
         std::thread writer([&] { pty.write(text); });

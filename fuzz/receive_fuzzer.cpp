@@ -34,6 +34,7 @@
 #include "plot/sample_store.h"
 #include "shell/frm_trazeline.h"
 #include "text/failure.h"
+#include "view/message_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -161,9 +161,8 @@ struct Harness {
             }
             return texts;
         }();
-        const int count = w->ui.lstMsgs->count();
-        if (count < MessagesShown) {
-            w->ui.lstMsgs->addItems(earlier.mid(count));
+        for (int k = w->ui.lstMsgs->count(); k < MessagesShown; ++k) {
+            w->ui.lstMsgs->append(earlier[k]);
         }
     }
 
@@ -327,6 +326,27 @@ struct Harness {
 
 Harness* harness = nullptr;
 
+/// The part of the window's state that decides what the next input costs, for the slow report.
+struct StateAtStart {
+    static StateAtStart Of(const frmTrazeline& w) {
+        return {w.samples.AnalogCount,
+                w.samples.BinCount,
+                w.limits.MaxSamples,
+                w.limits.TMin,
+                w.limits.TMax,
+                w.limits.AMin,
+                w.limits.AMax,
+                w.ui.lstMsgs->count(),
+                w.ui.chkPlot->isChecked(),
+                w.ui.chkAutoShift->isChecked(),
+                w.isVisible()};
+    }
+    long long analog, binary;
+    double points, tMin, tMax, aMin, aMax;
+    int messages;
+    bool plot, shift, shown;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -345,6 +365,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const long slowMs = qEnvironmentVariableIntValue("TRAZELINE_FUZZ_SLOW_MS");
     static const QString slowDir = qEnvironmentVariable("TRAZELINE_FUZZ_SLOW_DIR");
+    const StateAtStart state = StateAtStart::Of(*harness->w);
     const auto from = std::chrono::steady_clock::now();
     const std::clock_t cpuFrom = std::clock();
     harness->Run(data, size);
@@ -355,6 +376,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (slowMs > 0 && took > slowMs) {
         std::fprintf(stderr, "==Trazeline== slow input: %lld ms (processor %lld ms)\n", took,
                      worked);
+        // When it began (monotonic, to match a profile recorded with -k CLOCK_MONOTONIC) and
+        // the window's state then: what an input costs may depend on what earlier ones left.
+        std::fprintf(stderr,
+                     "==Trazeline== began at %.6f s; samples %lld analog, %lld binary; points "
+                     "%g; time %g to %g; values %g to %g; %d messages; plot %s, shift %s%s\n",
+                     std::chrono::duration<double>(from.time_since_epoch()).count(), state.analog,
+                     state.binary, state.points, state.tMin, state.tMax, state.aMin, state.aMax,
+                     state.messages, state.plot ? "on" : "off", state.shift ? "on" : "off",
+                     state.shown ? ", shown" : "");
         if (!slowDir.isEmpty()) {
             QFile file(QStringLiteral("%1/slow-%2ms-%3-%4-cpu%5ms")
                            .arg(slowDir)

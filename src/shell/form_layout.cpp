@@ -1,13 +1,14 @@
 // frmTrazeline: the control table and the construction of every control from it.
 #include "shell/frm_trazeline.h"
 #include "shell/wrap_widgets.h"
+#include "stream/stream_constants.h"
+#include "view/message_list.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
@@ -215,7 +216,8 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     case Kind::Canvas:
         return new PlotCanvas(parent);
     case Kind::List:
-        return new QListWidget(parent);
+        return new MessageList(stream::MaxMessages, stream::MaxShownMessage,
+                               stream::MaxMessageToolTip, parent);
     case Kind::Scroll:
         return new QScrollBar(Qt::Horizontal, parent);
     }
@@ -343,8 +345,6 @@ void frmTrazeline::BuildControls() {
     ui.hscTime->setTracking(false);
     ui.hscTime->setFocusPolicy(Qt::StrongFocus);
     ui.PicData->setFocusPolicy(Qt::StrongFocus);
-    // Rows of one height: adding a message never measures the rows already in the list.
-    ui.lstMsgs->setUniformItemSizes(true);
 
     ui.Timer1 = new QTimer(this);
     ui.Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -24,7 +24,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +35,7 @@ namespace trazeline {
 class ByteSource;
 class FramePacer;
 class LogFile;
+class MessageList;
 class TarnikComm;
 
 /// The window's controls, created from one table keyed by name (form_layout.cpp). Each control's
@@ -76,7 +76,7 @@ struct Controls {
     QCheckBox* chkAutoShift = nullptr;
     QPushButton* cmdTimeUp = nullptr;
     QPushButton* cmdTimeDown = nullptr;
-    QListWidget* lstMsgs = nullptr;
+    MessageList* lstMsgs = nullptr;
     // Readout column
     QLineEdit* txtMaxSamples = nullptr;
     QLineEdit* TxtCurrentSample = nullptr;
@@ -186,9 +186,6 @@ public:
     /// time; DispatchLines runs it when its run of lines ends or stops.
     void SelectNewestMessage();
     void cmdClearMsgs_Click();
-    /// The item role of lstMsgs that holds a message's whole text, exactly as received (with its
-    /// time stamp); the row itself shows it with control characters made visible, bounded.
-    static constexpr int MessageRole = Qt::UserRole + 1;
     /// The whole text of the message in that row of lstMsgs; empty for no row.
     QString MessageText(int row) const;
 

@@ -1,44 +1,16 @@
 // frmTrazeline: messages from the Tarnik in the message list, optionally time-stamped.
 #include "shell/frm_trazeline.h"
-#include "stream/stream_constants.h"
 #include "text/numbers.h"
+#include "view/message_list.h"
 
 #include <QCheckBox>
-#include <QListWidget>
 #include <cmath>
 #include <utility>
 
 namespace trazeline {
 
-namespace {
-
-/// The form in which a message shows in its one row: every control character drawn as its
-/// visible symbol (a line feed as U+240A), and at most MaxShownMessage characters.
-QString ShownMessageText(const QString& message, qsizetype limit) {
-    QString shown;
-    const qsizetype length = std::min(message.size(), limit);
-    shown.reserve(length + 1);
-    for (qsizetype k = 0; k < length; ++k) {
-        const char16_t c = message[k].unicode();
-        if (c < 0x20) {
-            shown.append(QChar(char16_t(0x2400 + c)));
-        } else if (c == 0x7F) {
-            shown.append(QChar(char16_t(0x2421)));
-        } else {
-            shown.append(QChar(c));
-        }
-    }
-    if (length < message.size()) {
-        shown.append(QChar(0x2026));
-    }
-    return shown;
-}
-
-} // namespace
-
 QString frmTrazeline::MessageText(int row) const {
-    const QListWidgetItem* item = ui.lstMsgs->item(row);
-    return item ? item->data(MessageRole).toString() : QString();
+    return ui.lstMsgs->message(row);
 }
 
 void frmTrazeline::HandleMessage(const std::string& line) {
@@ -54,26 +26,14 @@ void frmTrazeline::HandleMessage(const std::string& line) {
                       QString::fromStdString(BlankSignedText(t)) + QStringLiteral(" ) ") + message;
         });
     }
-    Attempt([&] {
-        // Every row has the same height and a bounded text, so adding a message costs the same
-        // however long the messages in the list are; the whole text stays in the item.
-        auto* item = new QListWidgetItem(ShownMessageText(message, stream::MaxShownMessage));
-        item->setData(MessageRole, message);
-        if (item->text() != message) {
-            item->setToolTip(ShownMessageText(message, stream::MaxMessageToolTip));
-        }
-        ui.lstMsgs->addItem(item);
-    });
+    // The list shows the message in a row of its own and keeps at most MaxMessages of them: once
+    // it is full, the oldest goes as the newest comes.
+    Attempt([&] { ui.lstMsgs->append(message); });
     if (ui.chkSaveMsgs->isChecked()) {
         Attempt([&] { WriteMessageRecord(message); });
     }
-    Attempt([&] {
-        if (ui.lstMsgs->count() > stream::MaxMessages) {
-            delete ui.lstMsgs->takeItem(0);
-        }
-    });
-    // Selecting a row lays out the whole list: a run of lines (DispatchLines) selects its newest
-    // message once, when the run ends, and nothing sees the list before that.
+    // Selecting a row of a list that grew lays out the whole list: a run of lines (DispatchLines)
+    // selects its newest message once, when the run ends, and nothing sees the list before that.
     newestMessagePending_ = true;
     if (!holdFields_) {
         SelectNewestMessage();
@@ -87,7 +47,7 @@ void frmTrazeline::SelectNewestMessage() {
     Attempt([&] {
         if (ui.lstMsgs->count() > 0) {
             ui.lstMsgs->setCurrentRow(ui.lstMsgs->count() - 1);
-            ui.lstMsgs->scrollToItem(ui.lstMsgs->currentItem());
+            ui.lstMsgs->scrollTo(ui.lstMsgs->currentIndex());
         }
     });
 }

@@ -5,6 +5,7 @@
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"
 #include "support/pseudo_terminal.h"
+#include "view/message_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,7 +73,7 @@ protected:
     QStringList MessageTexts() const {
         QStringList texts;
         for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
-            texts << w->ui.lstMsgs->item(row)->text();
+            texts << w->ui.lstMsgs->text(row);
         }
         return texts;
     }

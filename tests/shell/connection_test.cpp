@@ -4,13 +4,13 @@
 #include "platform/tarnik_comm.h"
 #include "support/pseudo_terminal.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSerialPort>
 #include <QTest>
 #include <QTimer>

@@ -1,12 +1,12 @@
 // The main window's controls: names, kinds, captions, tooltips, fonts, tab order and geometry.
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -153,7 +153,7 @@ bool IsKind(QWidget* w, K kind) {
     case K::Canvas:
         return qobject_cast<PlotCanvas*>(w);
     case K::List:
-        return qobject_cast<QListWidget*>(w);
+        return qobject_cast<MessageList*>(w);
     case K::Scroll:
         return qobject_cast<QScrollBar*>(w) &&
                static_cast<QScrollBar*>(w)->orientation() == Qt::Horizontal;

@@ -2,9 +2,9 @@
 #include "platform/log_file.h"
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>

@@ -2,12 +2,12 @@
 #include "platform/log_file.h"
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <QWindow>
 #include <functional>

@@ -2,9 +2,9 @@
 // after a failing line.
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QSignalBlocker>
 
 namespace trazeline::testing {
@@ -63,7 +63,7 @@ TEST_F(LineDispatch, LinesOfOneBufferAreHandledInOrder) {
 
     EXPECT_TRUE(Dispatch("note\r\n!USRS x\r%1\r"));
     EXPECT_EQ(w->ui.lstMsgs->count(), 2);
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "note");
+    EXPECT_EQ(w->ui.lstMsgs->text(0), "note");
     EXPECT_EQ(w->MessageText(1), "\n!USRS x"); // the line feed stays in front
     EXPECT_EQ(w->ui.txtUserStatus->text(), "User Status");
     EXPECT_EQ(w->samples.BinCount, 1);
@@ -75,7 +75,7 @@ TEST_F(LineDispatch, TextWithoutAFinalCarriageReturnEndsAsALine) {
     EXPECT_EQ(w->ui.txtDataVal->text(), "12");
     EXPECT_TRUE(Dispatch(""));
     ASSERT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "");
+    EXPECT_EQ(w->ui.lstMsgs->text(0), "");
 }
 
 TEST_F(LineDispatch, The351stLineOfASecondStopsTheConnection) {
@@ -86,7 +86,7 @@ TEST_F(LineDispatch, The351stLineOfASecondStopsTheConnection) {
     w->timeBase.LineCount = 348;
     EXPECT_FALSE(Dispatch("a\rb\rc\rd\r"));
     EXPECT_EQ(w->ui.lstMsgs->count(), 2); // lines 349 and 350
-    EXPECT_EQ(w->ui.lstMsgs->item(1)->text(), "b");
+    EXPECT_EQ(w->ui.lstMsgs->text(1), "b");
     ASSERT_FALSE(reporter->boxes.empty());
     EXPECT_EQ(reporter->boxes[0].caption, "Trazeline");
     EXPECT_EQ(reporter->boxes[0].text,
@@ -132,7 +132,7 @@ TEST_F(LineDispatch, FailingLineDoesNotStopTheRest) {
     EXPECT_EQ(w->samples.AnalogCount, 1);
     EXPECT_EQ(w->limits.AMax, 250);
     ASSERT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "still here");
+    EXPECT_EQ(w->ui.lstMsgs->text(0), "still here");
 }
 
 TEST_F(LineDispatch, SkippedSampleLinesRunNoLimitCheck) {

@@ -2,11 +2,11 @@
 #include "platform/log_file.h"
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 namespace trazeline::testing {
@@ -103,8 +103,7 @@ TEST_F(Logs, TimeOfDayKeepsLatinDigitsInListAndLogsUnderAPersianLocale) {
     w->ui.chkSaveMsgs->setChecked(true);
     Receive("1");
     Receive("Tank \xE9t\xE9");
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(),
-              QString::fromUtf8("15:04:05 ( 0 ) Tank \u00E9t\u00E9"));
+    EXPECT_EQ(w->ui.lstMsgs->text(0), QString::fromUtf8("15:04:05 ( 0 ) Tank \u00E9t\u00E9"));
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "15:04:05,., 1, 1, 0,\r\n");
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "15:04:05 ( 0 ) Tank \xE9t\xE9\r\n");
 }
@@ -119,7 +118,7 @@ TEST_F(Logs, MessageLogHoldsExactlyWhatTheListShows) {
     w->ui.chkMsgTimeStamp->setChecked(true);
     clock->setSeconds(At150405 + 12.345);
     Receive("Tank full");
-    const QByteArray stamped = w->ui.lstMsgs->item(3)->text().toLatin1();
+    const QByteArray stamped = w->ui.lstMsgs->text(3).toLatin1();
     EXPECT_EQ(stamped, clock->TimeOfDayText().toLatin1() + " ( 12.34 ) Tank full");
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "plain\r\nTemp 20\xB0"
                                          "C\r\n\r\n" +
@@ -267,7 +266,7 @@ TEST_F(Logs, LogsInARemovedWorkingFolderFailToOpen) {
     EXPECT_EQ(reporter->boxes[0].text, "A file error occurred");
     Receive("still shown");
     EXPECT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), "still shown");
+    EXPECT_EQ(w->ui.lstMsgs->text(0), "still shown");
     w->DelMsgFile();
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }

@@ -1,12 +1,18 @@
 // Messages: the message list, time stamps and the 500-item cap.
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
 
 namespace trazeline::testing {
 namespace {
@@ -35,7 +41,7 @@ TEST_F(Messages, DeviceBytesBecomeOneCharacterEach) {
     Receive("Temp 20\xB0"
             "C \xE9t\xE9");
     ASSERT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), QString::fromUtf8("Temp 20\u00B0C \u00E9t\u00E9"));
+    EXPECT_EQ(w->ui.lstMsgs->text(0), QString::fromUtf8("Temp 20\u00B0C \u00E9t\u00E9"));
 }
 
 TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
@@ -50,7 +56,7 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
                          Case{100.25, "( 100.25 )"}}) {
         clock->setSeconds(Noon + c.after);
         Receive("Tank full");
-        EXPECT_EQ(w->ui.lstMsgs->item(w->ui.lstMsgs->count() - 1)->text(),
+        EXPECT_EQ(w->ui.lstMsgs->text(w->ui.lstMsgs->count() - 1),
                   clock->TimeOfDayText() + " " + c.stamp + " Tank full")
             << c.after;
     }
@@ -80,19 +86,19 @@ TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
         }
         Receive("message " + std::to_string(i));
     }
-    QListWidget& list = *w->ui.lstMsgs;
+    MessageList& list = *w->ui.lstMsgs;
     ASSERT_EQ(list.count(), 500);
-    EXPECT_EQ(list.item(0)->text(), "message 2");
-    EXPECT_EQ(list.item(499)->text(), "message 501");
+    EXPECT_EQ(list.text(0), "message 2");
+    EXPECT_EQ(list.text(499), "message 501");
     EXPECT_EQ(list.currentRow(), 499);
-    EXPECT_TRUE(list.item(499)->isSelected());
-    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_TRUE(list.isRowSelected(499));
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
     EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(Messages, ARunOfLinesEndsWithItsNewestMessageSelectedAndInView) {
-    QListWidget& list = *w->ui.lstMsgs;
+    MessageList& list = *w->ui.lstMsgs;
     list.resize(300, 60); // a few rows in view, so the newest one needs scrolling to
     QByteArray run;
     for (int i = 1; i <= 40; ++i) {
@@ -104,7 +110,7 @@ TEST_F(Messages, ARunOfLinesEndsWithItsNewestMessageSelectedAndInView) {
     w->DispatchLines(run);
     ASSERT_EQ(list.count(), 40);
     EXPECT_EQ(list.currentRow(), 39);
-    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
     EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
 
@@ -115,11 +121,11 @@ TEST_F(Messages, ARunOfLinesEndsWithItsNewestMessageSelectedAndInView) {
     w->DispatchLines("a\rb\r!CLRM\rc\r");
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.currentRow(), 0);
-    EXPECT_EQ(list.item(0)->text(), "c");
+    EXPECT_EQ(list.text(0), "c");
 }
 
 TEST_F(Messages, OverloadBoxShowsWithTheLastHandledMessageSelected) {
-    QListWidget& list = *w->ui.lstMsgs;
+    MessageList& list = *w->ui.lstMsgs;
     int selectedWhenShown = -2;
     reporter->onMessage = [&] { selectedWhenShown = list.currentRow(); };
     QByteArray run;
@@ -129,7 +135,7 @@ TEST_F(Messages, OverloadBoxShowsWithTheLastHandledMessageSelected) {
     EXPECT_FALSE(w->DispatchLines(run));
     ASSERT_EQ(reporter->boxes.size(), 1u);
     ASSERT_EQ(list.count(), 350);
-    EXPECT_EQ(list.item(349)->text(), "m350");
+    EXPECT_EQ(list.text(349), "m350");
     EXPECT_EQ(selectedWhenShown, 349);
     EXPECT_EQ(list.currentRow(), 349);
 }
@@ -139,15 +145,15 @@ TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
     Receive("line\nfeed\ttab\x7f"
             "del");
     Receive("plain");
-    QListWidget& list = *w->ui.lstMsgs;
+    MessageList& list = *w->ui.lstMsgs;
     ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.item(0)->text(), QString::fromUtf8("line\u240Afeed\u2409tab\u2421del"));
+    EXPECT_EQ(list.text(0), QString::fromUtf8("line\u240Afeed\u2409tab\u2421del"));
     EXPECT_EQ(w->MessageText(0), "line\nfeed\ttab\x7f"
                                  "del");
-    EXPECT_EQ(list.item(1)->text(), "plain");
-    EXPECT_EQ(list.item(1)->toolTip(), "") << "a message shown whole needs no tooltip";
-    EXPECT_EQ(list.visualItemRect(list.item(0)).height(),
-              list.visualItemRect(list.item(1)).height());
+    EXPECT_EQ(list.text(1), "plain");
+    EXPECT_EQ(list.toolTip(1), "") << "a message shown whole needs no tooltip";
+    EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).height(),
+              list.visualRect(list.model()->index(1, 0)).height());
 
     w->ui.chkSaveMsgs->setChecked(false);
     QFile log(QStringLiteral("tarnikmsg.txt"));
@@ -161,17 +167,85 @@ TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
     const std::string longLine = std::string(100 * 1024, 'w') + "end";
     Receive(longLine);
     Receive("short");
-    QListWidget& list = *w->ui.lstMsgs;
+    MessageList& list = *w->ui.lstMsgs;
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(w->MessageText(0).toStdString(), longLine);
-    const QString shown = list.item(0)->text();
+    const QString shown = list.text(0);
     EXPECT_LE(shown.size(), 1001);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("wwww")));
-    EXPECT_LE(list.item(0)->toolTip().size(), 4001);
-    EXPECT_GT(list.item(0)->toolTip().size(), shown.size());
+    EXPECT_LE(list.toolTip(0).size(), 4001);
+    EXPECT_GT(list.toolTip(0).size(), shown.size());
     EXPECT_TRUE(list.uniformItemSizes()) << "a new row never measures the rows before it";
     EXPECT_EQ(list.currentRow(), 1);
+}
+
+TEST_F(Messages, RowsAreAsWideAsTheListAndACutRowShowsItsTextAsTooltip) {
+    w->show();
+    MessageList& list = *w->ui.lstMsgs;
+    list.resize(240, 90);
+    Receive(std::string(300, 'w') + "end"); // fits the row limit, not the list
+    Receive("short");
+    QApplication::processEvents();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.toolTip(0), "") << "the whole text is in the row";
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(list.visualRect(list.model()->index(row, 0)).width(), list.viewport()->width());
+    }
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+
+    const auto tooltipAt = [&](int row) {
+        QToolTip::hideText(); // hides after a moment
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(0), list.text(0)) << "a row cut at the list's edge";
+    EXPECT_EQ(tooltipAt(1), "") << "a row that fits";
+}
+
+TEST_F(Messages, AFullListTakesANewMessageWithoutMovingItsRows) {
+    w->show();
+    MessageList& list = *w->ui.lstMsgs;
+    for (int i = 1; i <= 500; ++i) {
+        list.append(QStringLiteral("earlier %1").arg(i));
+    }
+    Receive("first new");
+    QTest::qWait(200); // shown and painted, the repaints held for a frame included
+    const QRect newest = list.visualRect(list.model()->index(499, 0));
+    int structural = 0;
+    const auto count = [&] { ++structural; };
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, &list, count);
+    QObject::connect(list.model(), &QAbstractItemModel::rowsRemoved, &list, count);
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, &list, count);
+
+    struct PaintedRegion : QObject {
+        QRegion painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    } counter;
+    list.viewport()->installEventFilter(&counter);
+
+    Receive("second new");
+    EXPECT_EQ(structural, 0) << "a full list moves its messages up in place";
+    // Every row in view shows another message now, not only the newest one.
+    const QRect before = list.visualRect(list.model()->index(498, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.painted.contains(before); }, 2000));
+    ASSERT_EQ(list.count(), 500);
+    EXPECT_EQ(list.text(0), "earlier 3");
+    EXPECT_EQ(list.text(498), "first new");
+    EXPECT_EQ(list.text(499), "second new");
+    EXPECT_EQ(w->MessageText(499), "second new");
+    EXPECT_EQ(list.currentRow(), 499);
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list.visualRect(list.model()->index(499, 0)), newest);
+    EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
 }
 
 TEST_F(Messages, ClearingEmptiesTheListButNotTheStatusLine) {

@@ -5,13 +5,13 @@
 #include "stream/stream_constants.h"
 #include "support/pseudo_terminal.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QTimer>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The time base: start time, elapsed seconds across midnight, the one-second and midnight ticks.
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTimer>
 #include <functional>
 #include <utility>
@@ -33,7 +33,7 @@ TEST_F(TimeBase, ElapsedTimeRunsOnAcrossMidnight) {
     Receive("5");
     EXPECT_EQ(w->ui.txtDataTime->text(), "90");
     Receive("Tank full");
-    EXPECT_EQ(w->ui.lstMsgs->item(0)->text(), clock->TimeOfDayText() + " ( 90 ) Tank full");
+    EXPECT_EQ(w->ui.lstMsgs->text(0), clock->TimeOfDayText() + " ( 90 ) Tank full");
 }
 
 TEST_F(TimeBase, OneSecondTickClearsTheLineCountAndArmsTheMidnightWatchLate) {

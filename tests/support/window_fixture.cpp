@@ -1,11 +1,11 @@
 // The started-window fixture.
 #include "support/window_fixture.h"
+#include "view/message_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 
 namespace trazeline::testing {
 

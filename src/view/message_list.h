@@ -1,0 +1,74 @@
+// The message list: the device's messages, oldest at the top, one row each.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QString>
+#include <deque>
+
+namespace trazeline {
+
+/// The rows of the message list. A row keeps its whole message (MessageRole) and shows it with
+/// every control character drawn as its visible symbol (a line feed as U+240A), cut to
+/// `shownLimit` characters; a cut row offers up to `toolTipLimit` characters as its tooltip.
+/// Once the list holds `limit` rows, a new message drops the oldest and the rows move up in
+/// place: no row is inserted or removed, so a view lays nothing out again for it.
+class MessageModel : public QAbstractListModel {
+public:
+    /// The whole text of a row's message, exactly as it was appended.
+    static constexpr int MessageRole = Qt::UserRole + 1;
+
+    MessageModel(int limit, int shownLimit, int toolTipLimit, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    /// Adds the message as the last row, dropping the first one when the list is full.
+    void append(const QString& message);
+    void clear();
+
+private:
+    struct Row {
+        QString message;
+        QString shown;
+    };
+    std::deque<Row> rows_;
+    int limit_;
+    int shownLimit_;
+    int toolTipLimit_;
+};
+
+/// The list box that shows a MessageModel: rows of one height, as wide as the list itself; a row
+/// too long for it ends in an ellipsis, and its tooltip holds the longer text.
+class MessageList : public QListView {
+    Q_OBJECT
+public:
+    MessageList(int limit, int shownLimit, int toolTipLimit, QWidget* parent = nullptr);
+
+    int count() const;
+    /// The text a row shows; empty for no row.
+    QString text(int row) const;
+    /// The tooltip the model gives a row: empty unless its shown text was cut.
+    QString toolTip(int row) const;
+    /// The whole message of a row; empty for no row.
+    QString message(int row) const;
+    void append(const QString& message);
+    void clear();
+
+    /// The current row, -1 for none.
+    int currentRow() const;
+    /// Makes the row current and the only one selected.
+    void setCurrentRow(int row);
+    bool isRowSelected(int row) const;
+
+protected:
+    /// Repaints the rows in view, and tells accessibility tools. A plain QListView lays every row
+    /// out again, or measures each changed one; a row's size here does not depend on its text.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
+private:
+    MessageModel* model_;
+};
+
+} // namespace trazeline
