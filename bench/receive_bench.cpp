@@ -98,8 +98,8 @@ void Handlers(benchmark::State& state) {
 }
 
 /// One message line per run, as a device that prints one line at a time delivers it, to a list
-/// that holds `held` items before it (0: cleared each time; 500: full, so the oldest goes).
-/// The window is shown, and each run is painted.
+/// that holds `held` items before it (0: cleared each time; 499: one short of full, so the list
+/// grows by a row; 500: full, so the oldest goes). The window is shown, and each run is painted.
 void Messages(benchmark::State& state) {
     Rig rig;
     frmTrazeline& w = *rig.window;
@@ -108,7 +108,7 @@ void Messages(benchmark::State& state) {
     std::int64_t line = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (held == 0) {
+        if (w.ui.lstMsgs->count() > held) {
             w.ui.lstMsgs->clear();
         }
         while (w.ui.lstMsgs->count() < held) {
@@ -248,11 +248,18 @@ public:
                         p->second / h->second);
         }
         const auto empty = linesPerSecond_.find("messages/0/real_time");
-        const auto full = linesPerSecond_.find("messages/500/real_time");
-        if (empty != linesPerSecond_.end() && full != linesPerSecond_.end()) {
-            std::printf("a message to a full list of 500 costs %.2f times one to an empty list "
-                        "(%.0f us against %.0f us)\n",
-                        empty->second / full->second, 1e6 / full->second, 1e6 / empty->second);
+        if (empty != linesPerSecond_.end()) {
+            for (const char* held : {"499", "500"}) {
+                const std::string prefix = std::string("messages/") + held + "/";
+                const auto other = linesPerSecond_.lower_bound(prefix); // any suffix
+                if (other == linesPerSecond_.end() || other->first.rfind(prefix, 0) != 0) {
+                    continue;
+                }
+                std::printf("a message to a list of %s costs %.2f times one to an empty list "
+                            "(%.1f us against %.1f us)\n",
+                            held, empty->second / other->second, 1e6 / other->second,
+                            1e6 / empty->second);
+            }
         }
         return allMet;
     }
@@ -275,6 +282,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
     benchmark::RegisterBenchmark("messages", Messages)->Arg(0)->Arg(500)->UseRealTime();
+    // The list is refilled to 499 before each run (not timed), so fewer runs are enough.
+    benchmark::RegisterBenchmark("messages", Messages)->Arg(499)->Iterations(3000)->UseRealTime();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool allMet = reporter.PrintSummary();
