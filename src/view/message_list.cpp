@@ -165,7 +165,7 @@ QString MessageList::text(int row) const {
     return model_->index(row).data(Qt::DisplayRole).toString();
 }
 
-QString MessageList::toolTip(int row) const {
+QString MessageList::rowToolTip(int row) const {
     return model_->index(row).data(Qt::ToolTipRole).toString();
 }
 

@@ -49,7 +49,7 @@ public:
     /// The text a row shows; empty for no row.
     QString text(int row) const;
     /// The tooltip the model gives a row: empty unless its shown text was cut.
-    QString toolTip(int row) const;
+    QString rowToolTip(int row) const;
     /// The whole message of a row; empty for no row.
     QString message(int row) const;
     void append(const QString& message);

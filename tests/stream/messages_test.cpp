@@ -151,7 +151,7 @@ TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
     EXPECT_EQ(w->MessageText(0), "line\nfeed\ttab\x7f"
                                  "del");
     EXPECT_EQ(list.text(1), "plain");
-    EXPECT_EQ(list.toolTip(1), "") << "a message shown whole needs no tooltip";
+    EXPECT_EQ(list.rowToolTip(1), "") << "a message shown whole needs no tooltip";
     EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).height(),
               list.visualRect(list.model()->index(1, 0)).height());
 
@@ -174,8 +174,8 @@ TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
     EXPECT_LE(shown.size(), 1001);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("wwww")));
-    EXPECT_LE(list.toolTip(0).size(), 4001);
-    EXPECT_GT(list.toolTip(0).size(), shown.size());
+    EXPECT_LE(list.rowToolTip(0).size(), 4001);
+    EXPECT_GT(list.rowToolTip(0).size(), shown.size());
     EXPECT_TRUE(list.uniformItemSizes()) << "a new row never measures the rows before it";
     EXPECT_EQ(list.currentRow(), 1);
 }
@@ -188,7 +188,7 @@ TEST_F(Messages, RowsAreAsWideAsTheListAndACutRowShowsItsTextAsTooltip) {
     Receive("short");
     QApplication::processEvents();
     ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.toolTip(0), "") << "the whole text is in the row";
+    EXPECT_EQ(list.rowToolTip(0), "") << "the whole text is in the row";
     for (int row = 0; row < 2; ++row) {
         EXPECT_EQ(list.visualRect(list.model()->index(row, 0)).width(), list.viewport()->width());
     }
