@@ -80,10 +80,15 @@ void SampleStore::Recreate(double maxSamples) {
         binTime_.clear();
         analogSummary_.clear();
         binSummary_.clear();
-        analogBreaks_.reset(cells);
-        binBreaks_.reset(cells);
-        return;
+    } else {
+        MakeRoom(cells);
     }
+    analogBreaks_.reset(cells);
+    binBreaks_.reset(cells);
+    cells_ = cells;
+}
+
+void SampleStore::MakeRoom(std::size_t cells) {
     std::vector<double> analogVal, analogTime, binTime;
     std::vector<std::string> binBits;
     try {
@@ -110,9 +115,6 @@ void SampleStore::Recreate(double maxSamples) {
     binTime_.swap(binTime);
     analogSummary_ = std::move(analogSummary);
     binSummary_ = std::move(binSummary);
-    analogBreaks_.reset(cells);
-    binBreaks_.reset(cells);
-    cells_ = cells;
 }
 
 template <typename T> void SampleStore::Set(std::vector<T>& series, std::int64_t index, T value) {

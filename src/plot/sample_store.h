@@ -239,6 +239,9 @@ private:
     /// Cells per array up to which a Recreate of the same size empties the arrays in place.
     static constexpr std::size_t ClearedInPlace = std::size_t(1) << 16;
 
+    /// Replaces the arrays and summaries with empty ones with room for `cells` cells; Failure
+    /// when there is not enough memory (the store is then unchanged).
+    void MakeRoom(std::size_t cells);
     template <typename T> void Set(std::vector<T>& cells, std::int64_t index, T value);
     /// Brings the summaries up to the samples that have both their cells.
     void Summarise();
