@@ -98,8 +98,9 @@ void Handlers(benchmark::State& state) {
 }
 
 /// One message line per run, as a device that prints one line at a time delivers it, to a list
-/// that holds `held` items before it (0: cleared each time; 499: one short of full, so the list
-/// grows by a row; 500: full, so the oldest goes). The window is shown, and each run is painted.
+/// that holds `held` items before it (0: cleared each time; 49 and 499: the list grows by a row,
+/// which should cost the same whatever it holds; 500: full, so the oldest goes). The window is
+/// shown, and each run is painted.
 void Messages(benchmark::State& state) {
     Rig rig;
     frmTrazeline& w = *rig.window;
@@ -249,7 +250,7 @@ public:
         }
         const auto empty = linesPerSecond_.find("messages/0/real_time");
         if (empty != linesPerSecond_.end()) {
-            for (const char* held : {"499", "500"}) {
+            for (const char* held : {"49", "499", "500"}) {
                 const std::string prefix = std::string("messages/") + held + "/";
                 const auto other = linesPerSecond_.lower_bound(prefix); // any suffix
                 if (other == linesPerSecond_.end() || other->first.rfind(prefix, 0) != 0) {
@@ -282,8 +283,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
     benchmark::RegisterBenchmark("messages", Messages)->Arg(0)->Arg(500)->UseRealTime();
-    // The list is refilled to 499 before each run (not timed), so fewer runs are enough.
-    benchmark::RegisterBenchmark("messages", Messages)->Arg(499)->Iterations(3000)->UseRealTime();
+    // A growing list is refilled before each run (not timed), so fewer runs are enough.
+    benchmark::RegisterBenchmark("messages", Messages)
+        ->Arg(49)
+        ->Arg(499)
+        ->Iterations(3000)
+        ->UseRealTime();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool allMet = reporter.PrintSummary();

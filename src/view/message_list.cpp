@@ -1,10 +1,12 @@
 // MessageModel and MessageList: the message list's rows and the list box that shows them.
 #include "view/message_list.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -46,6 +48,7 @@ public:
         QStyleOptionViewItem line(option);
         initStyleOption(&line, index);
         line.text = QStringLiteral("X");
+        line.features |= QStyleOptionViewItem::HasDisplay;
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : nullptr;
         const int height =
@@ -133,12 +136,217 @@ void MessageModel::clear() {
 }
 
 MessageList::MessageList(int limit, int shownLimit, int toolTipLimit, QWidget* parent)
-    : QListView(parent), model_(new MessageModel(limit, shownLimit, toolTipLimit, this)) {
+    : QAbstractItemView(parent), model_(new MessageModel(limit, shownLimit, toolTipLimit, this)) {
     setModel(model_);
     setItemDelegate(new RowDelegate(this));
-    setUniformItemSizes(true);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+int MessageList::RowHeight() const {
+    if (rowHeight_ <= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        rowHeight_ = std::max(1, itemDelegate()->sizeHint(option, QModelIndex()).height());
+    }
+    return rowHeight_;
+}
+
+int MessageList::RowsInView() const {
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+int MessageList::topRow() const {
+    return verticalScrollBar()->value();
+}
+
+QRect MessageList::RowsRect(int first, int last) const {
+    const int height = RowHeight();
+    return {0, (first - topRow()) * height, viewport()->width(), (last - first + 1) * height};
+}
+
+QRect MessageList::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_) {
+        return {};
+    }
+    return RowsRect(index.row(), index.row());
+}
+
+QModelIndex MessageList::indexAt(const QPoint& point) const {
+    if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0) {
+        return {};
+    }
+    const int row = topRow() + point.y() / RowHeight();
+    return row < count() ? model_->index(row) : QModelIndex();
+}
+
+void MessageList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.model() != model_) {
+        return;
+    }
+    const int row = index.row();
+    const int rows = RowsInView();
+    int top = topRow();
+    switch (hint) {
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - rows + 1;
+        break;
+    case PositionAtCenter:
+        top = row - rows / 2;
+        break;
+    case EnsureVisible:
+        if (row < top) {
+            top = row;
+        } else if (row >= top + rows) {
+            top = row - rows + 1;
+        }
+        break;
+    }
+    verticalScrollBar()->setValue(top); // the scroll bar keeps it within its range
+}
+
+QModelIndex MessageList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    static_cast<void>(modifiers);
+    const int rows = count();
+    if (rows == 0) {
+        return {};
+    }
+    const int current = currentRow();
+    if (current < 0) {
+        return model_->index(0);
+    }
+    int row = current;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = current + 1;
+        break;
+    case MovePageUp:
+        row = current - std::max(1, RowsInView() - 1); // a page keeps one row in view
+        break;
+    case MovePageDown:
+        row = current + std::max(1, RowsInView() - 1);
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model_->index(std::clamp(row, 0, rows - 1));
+}
+
+int MessageList::horizontalOffset() const {
+    return 0;
+}
+
+int MessageList::verticalOffset() const {
+    return topRow() * RowHeight();
+}
+
+bool MessageList::isIndexHidden(const QModelIndex& index) const {
+    static_cast<void>(index);
+    return false;
+}
+
+void MessageList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
+    const QRect inView = rect.normalized().intersected(viewport()->rect());
+    const int height = RowHeight();
+    const int first = topRow() + std::max(0, inView.top()) / height;
+    const int last = std::min(count() - 1, topRow() + std::max(0, inView.bottom()) / height);
+    if (inView.isEmpty() || first > last) {
+        selectionModel()->select(QItemSelection(), flags);
+        return;
+    }
+    selectionModel()->select(QItemSelection(model_->index(first), model_->index(last)), flags);
+}
+
+QRegion MessageList::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid() && range.model() == model_) {
+            region += RowsRect(range.top(), range.bottom()).intersected(viewport()->rect());
+        }
+    }
+    return region;
+}
+
+void MessageList::paintEvent(QPaintEvent* event) {
+    const int rows = count();
+    if (rows == 0) {
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const int height = RowHeight();
+    const QRect area = event->rect();
+    const int first = topRow() + std::max(0, area.top()) / height;
+    const int last = std::min(rows - 1, topRow() + std::max(0, area.bottom()) / height);
+    QPainter painter(viewport());
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(row);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index)) {
+            option.state |= QStyle::State_Selected;
+        }
+        if (state & QStyle::State_Enabled) {
+            option.palette.setCurrentColorGroup(QPalette::Normal);
+        }
+        if (focus && index == current) {
+            option.state |= QStyle::State_HasFocus;
+        }
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void MessageList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        rowHeight_ = 0; // measured again for the new font or style
+        updateGeometries();
+    }
+    QAbstractItemView::changeEvent(event);
+}
+
+void MessageList::scrollContentsBy(int dx, int dy) {
+    static_cast<void>(dx);
+    static_cast<void>(dy);
+    viewport()->update();
+}
+
+void MessageList::updateGeometries() {
+    const int rows = RowsInView();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(rows);
+    bar->setRange(0, std::max(0, count() - rows));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void MessageList::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    const QRect added = RowsRect(start, end).intersected(viewport()->rect());
+    if (!added.isEmpty()) {
+        viewport()->update(added);
+    }
 }
 
 void MessageList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -1,8 +1,8 @@
 // The message list: the device's messages, oldest at the top, one row each.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
-#include <QListView>
 #include <QString>
 #include <deque>
 
@@ -39,8 +39,10 @@ private:
 };
 
 /// The list box that shows a MessageModel: rows of one height, as wide as the list itself; a row
-/// too long for it ends in an ellipsis, and its tooltip holds the longer text.
-class MessageList : public QListView {
+/// too long for it ends in an ellipsis, and its tooltip holds the longer text. It scrolls by
+/// whole rows. Every row is where its number puts it, so a new row, a selection or a scroll
+/// costs the same whatever the list holds: nothing is laid out row by row.
+class MessageList : public QAbstractItemView {
     Q_OBJECT
 public:
     MessageList(int limit, int shownLimit, int toolTipLimit, QWidget* parent = nullptr);
@@ -60,15 +62,41 @@ public:
     /// Makes the row current and the only one selected.
     void setCurrentRow(int row);
     bool isRowSelected(int row) const;
+    /// The row at the top of the list.
+    int topRow() const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
 
 protected:
-    /// Repaints the rows in view, and tells accessibility tools. A plain QListView lays every row
-    /// out again, or measures each changed one; a row's size here does not depend on its text.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    /// Repaints the rows in view, and tells accessibility tools; a row's size does not depend on
+    /// its text, so a change of text moves nothing.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
 private:
+    /// The height of every row, measured once on one character for the list's font and style.
+    int RowHeight() const;
+    /// Rows that fit the list's height whole; at least one.
+    int RowsInView() const;
+    /// Rows from `first` to `last` as the rectangle they take in the viewport.
+    QRect RowsRect(int first, int last) const;
+
     MessageModel* model_;
+    mutable int rowHeight_ = 0;
 };
 
 } // namespace trazeline

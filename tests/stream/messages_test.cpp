@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolTip>
 
@@ -176,7 +177,6 @@ TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("wwww")));
     EXPECT_LE(list.rowToolTip(0).size(), 4001);
     EXPECT_GT(list.rowToolTip(0).size(), shown.size());
-    EXPECT_TRUE(list.uniformItemSizes()) << "a new row never measures the rows before it";
     EXPECT_EQ(list.currentRow(), 1);
 }
 
@@ -204,6 +204,86 @@ TEST_F(Messages, RowsAreAsWideAsTheListAndACutRowShowsItsTextAsTooltip) {
     };
     EXPECT_EQ(tooltipAt(0), list.text(0)) << "a row cut at the list's edge";
     EXPECT_EQ(tooltipAt(1), "") << "a row that fits";
+}
+
+TEST_F(Messages, AGrowingListMeasuresNoRow) {
+    w->show();
+    MessageList& list = *w->ui.lstMsgs;
+    struct CountingDelegate : QStyledItemDelegate {
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem& option,
+                       const QModelIndex& index) const override {
+            ++measured;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        mutable int measured = 0;
+    };
+    auto* delegate = new CountingDelegate(&list);
+    list.setItemDelegate(delegate);
+    for (int i = 1; i <= 300; ++i) {
+        Receive("message " + std::to_string(i));
+        if (i % 100 == 0) {
+            QApplication::processEvents(); // painted now and then
+        }
+    }
+    ASSERT_EQ(list.count(), 300);
+    EXPECT_EQ(delegate->measured, 0) << "rows are placed by their number, not measured";
+    EXPECT_EQ(list.currentRow(), 299);
+    EXPECT_EQ(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+}
+
+TEST_F(Messages, KeysAndClicksMoveTheSelectionAndTheListScrollsByWholeRows) {
+    w->show();
+    MessageList& list = *w->ui.lstMsgs;
+    for (int i = 0; i < 50; ++i) {
+        Receive("message " + std::to_string(i));
+    }
+    QApplication::processEvents();
+    const int height = list.visualRect(list.model()->index(0, 0)).height();
+    ASSERT_GT(height, 0);
+    const int rows = list.viewport()->height() / height;
+    ASSERT_GE(rows, 2) << "the list shows a few rows";
+    EXPECT_EQ(list.topRow(), 50 - rows) << "the newest row is the last one in view";
+    EXPECT_EQ(list.visualRect(list.model()->index(49, 0)).bottom(), rows * height - 1);
+
+    list.setFocus();
+    struct Step {
+        Qt::Key key;
+        int current;
+        int top;
+    };
+    for (const Step step : {Step{Qt::Key_Up, 48, 50 - rows}, Step{Qt::Key_Home, 0, 0},
+                            Step{Qt::Key_Down, 1, 0}, Step{Qt::Key_PageDown, rows, 1},
+                            Step{Qt::Key_PageUp, 1, 1}, Step{Qt::Key_End, 49, 50 - rows}}) {
+        QTest::keyClick(&list, step.key);
+        EXPECT_EQ(list.currentRow(), step.current) << step.key;
+        EXPECT_EQ(list.topRow(), step.top) << step.key;
+        EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1) << step.key;
+    }
+
+    const QModelIndex second = list.model()->index(list.topRow() + 1, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(second).center());
+    EXPECT_EQ(list.currentRow(), second.row());
+    EXPECT_TRUE(list.isRowSelected(second.row()));
+    EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list.indexAt(QPoint(5, rows * height + height / 2)).isValid(), false)
+        << "no row below the last one in view";
+
+    // The selected row is drawn highlighted, the others on the list's own background.
+    QApplication::processEvents();
+    const QImage shown = list.viewport()->grab().toImage();
+    const int right = list.viewport()->width() - 3;
+    const QColor base = list.palette().color(QPalette::Base);
+    EXPECT_NE(shown.pixelColor(right, list.visualRect(second).center().y()), base);
+    const QModelIndex first = list.model()->index(list.topRow(), 0);
+    EXPECT_EQ(shown.pixelColor(right, list.visualRect(first).center().y()), base);
+    bool text = false;
+    for (int x = 0; x < right && !text; ++x) {
+        for (int y = 0; y < height && !text; ++y) {
+            text = shown.pixelColor(x, y).lightness() < base.lightness() / 2;
+        }
+    }
+    EXPECT_TRUE(text) << "the first row's text is drawn";
 }
 
 TEST_F(Messages, AFullListTakesANewMessageWithoutMovingItsRows) {
