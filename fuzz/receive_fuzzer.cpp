@@ -52,10 +52,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -358,6 +358,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+/// What the process used while one input ran: processor time in user and kernel mode, page
+/// faults, and the times it gave the processor up or had it taken away.
+struct Usage {
+    static Usage Now() {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1000LL + t.tv_usec / 1000; };
+        return {ms(u.ru_utime), ms(u.ru_stime), u.ru_minflt + u.ru_majflt, u.ru_nvcsw, u.ru_nivcsw};
+    }
+    Usage operator-(const Usage& o) const {
+        return {user - o.user, system - o.system, faults - o.faults, yielded - o.yielded,
+                preempted - o.preempted};
+    }
+    long long user, system;
+    long faults, yielded, preempted;
+};
+
 /// With TRAZELINE_FUZZ_SLOW_MS set, an input that takes longer is reported, and kept in the
 /// folder TRAZELINE_FUZZ_SLOW_DIR when that is set (libFuzzer's own -timeout counts whole seconds
 /// and ends the run). The report gives the processor time the input used beside the time it
@@ -367,15 +384,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString slowDir = qEnvironmentVariable("TRAZELINE_FUZZ_SLOW_DIR");
     const StateAtStart state = StateAtStart::Of(*harness->w);
     const auto from = std::chrono::steady_clock::now();
-    const std::clock_t cpuFrom = std::clock();
+    const Usage usageFrom = Usage::Now();
     harness->Run(data, size);
     const long long took = std::chrono::duration_cast<std::chrono::milliseconds>(
                                std::chrono::steady_clock::now() - from)
                                .count();
-    const long long worked = (std::clock() - cpuFrom) * 1000LL / CLOCKS_PER_SEC;
     if (slowMs > 0 && took > slowMs) {
-        std::fprintf(stderr, "==Trazeline== slow input: %lld ms (processor %lld ms)\n", took,
-                     worked);
+        const Usage used = Usage::Now() - usageFrom;
+        const long long worked = used.user + used.system;
+        std::fprintf(stderr,
+                     "==Trazeline== slow input: %lld ms (processor %lld ms: user %lld, system "
+                     "%lld; %ld page faults; %ld waits, %ld preemptions)\n",
+                     took, worked, used.user, used.system, used.faults, used.yielded,
+                     used.preempted);
         // When it began (monotonic, to match a profile recorded with -k CLOCK_MONOTONIC) and
         // the window's state then: what an input costs may depend on what earlier ones left.
         std::fprintf(stderr,
