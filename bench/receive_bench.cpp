@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -98,26 +99,31 @@ void Handlers(benchmark::State& state) {
 }
 
 /// One message line per run, as a device that prints one line at a time delivers it, to a list
-/// that holds `held` items before it (0: cleared each time; 49 and 499: the list grows by a row,
-/// which should cost the same whatever it holds; 500: full, so the oldest goes). The window is
-/// shown, and each run is painted.
+/// that holds from `from` to `from + span - 1` items before it: the list is refilled to `from`
+/// items (not timed) whenever a run would take it past that. So span 1 holds `from` items each
+/// time (0: an empty list; 500: a full one, whose oldest item goes), and span 100 lets the list
+/// grow by a row each run, as it does while a device talks. The window is shown, and each run
+/// is painted.
 void Messages(benchmark::State& state) {
     Rig rig;
     frmTrazeline& w = *rig.window;
     w.show();
-    const int held = int(state.range(0));
+    const int from = int(state.range(0));
+    const int span = int(state.range(1));
     std::int64_t line = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (w.ui.lstMsgs->count() > held) {
+        const int held = w.ui.lstMsgs->count();
+        if (held < from || held >= from + span) {
+            state.PauseTiming();
             w.ui.lstMsgs->clear();
-        }
-        while (w.ui.lstMsgs->count() < held) {
-            w.ui.lstMsgs->append(QStringLiteral("earlier message %1").arg(w.ui.lstMsgs->count()));
+            while (w.ui.lstMsgs->count() < from) {
+                w.ui.lstMsgs->append(
+                    QStringLiteral("earlier message %1").arg(w.ui.lstMsgs->count()));
+            }
+            QApplication::processEvents();
+            state.ResumeTiming();
         }
         const QByteArray text = "device message " + QByteArray::number(line) + "\r";
-        QApplication::processEvents();
-        state.ResumeTiming();
         w.DispatchLines(text);
         QApplication::processEvents();
         ++line;
@@ -248,18 +254,22 @@ public:
             std::printf("through the pseudo-terminal: %.2f of the handler path's rate\n",
                         p->second / h->second);
         }
-        const auto empty = linesPerSecond_.find("messages/0/real_time");
+        const auto empty = linesPerSecond_.find("messages/0/1/real_time");
         if (empty != linesPerSecond_.end()) {
-            for (const char* held : {"49", "499", "500"}) {
-                const std::string prefix = std::string("messages/") + held + "/";
-                const auto other = linesPerSecond_.lower_bound(prefix); // any suffix
-                if (other == linesPerSecond_.end() || other->first.rfind(prefix, 0) != 0) {
+            for (const auto& [name, rate] : linesPerSecond_) {
+                int from = 0;
+                int span = 0;
+                if (name == empty->first ||
+                    std::sscanf(name.c_str(), "messages/%d/%d/", &from, &span) != 2) {
                     continue;
                 }
-                std::printf("a message to a list of %s costs %.2f times one to an empty list "
+                const std::string held = span == 1
+                                             ? "of " + std::to_string(from)
+                                             : "growing from " + std::to_string(from) + " to " +
+                                                   std::to_string(std::min(from + span, 500) - 1);
+                std::printf("a message to a list %s costs %.2f times one to an empty list "
                             "(%.1f us against %.1f us)\n",
-                            held, empty->second / other->second, 1e6 / other->second,
-                            1e6 / empty->second);
+                            held.c_str(), empty->second / rate, 1e6 / rate, 1e6 / empty->second);
             }
         }
         return allMet;
@@ -282,12 +292,12 @@ int main(int argc, char** argv) {
     // much there, so the port runs the large batches only).
     benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
-    benchmark::RegisterBenchmark("messages", Messages)->Arg(0)->Arg(500)->UseRealTime();
-    // A growing list is refilled before each run (not timed), so fewer runs are enough.
     benchmark::RegisterBenchmark("messages", Messages)
-        ->Arg(49)
-        ->Arg(499)
-        ->Iterations(3000)
+        ->Args({0, 1})
+        ->Args({500, 1})
+        ->Args({0, 100})
+        ->Args({200, 100})
+        ->Args({400, 100})
         ->UseRealTime();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
