@@ -163,6 +163,10 @@ int MessageList::topRow() const {
     return verticalScrollBar()->value();
 }
 
+int MessageList::RowAt(int y) const {
+    return topRow() + std::max(0, y) / RowHeight();
+}
+
 QRect MessageList::RowsRect(int first, int last) const {
     const int height = RowHeight();
     return {0, (first - topRow()) * height, viewport()->width(), (last - first + 1) * height};
@@ -179,7 +183,7 @@ QModelIndex MessageList::indexAt(const QPoint& point) const {
     if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0) {
         return {};
     }
-    const int row = topRow() + point.y() / RowHeight();
+    const int row = RowAt(point.y());
     return row < count() ? model_->index(row) : QModelIndex();
 }
 
@@ -265,9 +269,8 @@ bool MessageList::isIndexHidden(const QModelIndex& index) const {
 
 void MessageList::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) {
     const QRect inView = rect.normalized().intersected(viewport()->rect());
-    const int height = RowHeight();
-    const int first = topRow() + std::max(0, inView.top()) / height;
-    const int last = std::min(count() - 1, topRow() + std::max(0, inView.bottom()) / height);
+    const int first = RowAt(inView.top());
+    const int last = std::min(count() - 1, RowAt(inView.bottom()));
     if (inView.isEmpty() || first > last) {
         selectionModel()->select(QItemSelection(), flags);
         return;
@@ -293,22 +296,19 @@ void MessageList::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State state = option.state;
+    if (state & QStyle::State_Enabled) {
+        option.palette.setCurrentColorGroup(QPalette::Normal); // every row is enabled
+    }
     const QModelIndex current = currentIndex();
     const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const int height = RowHeight();
-    const QRect area = event->rect();
-    const int first = topRow() + std::max(0, area.top()) / height;
-    const int last = std::min(rows - 1, topRow() + std::max(0, area.bottom()) / height);
+    const int last = std::min(rows - 1, RowAt(event->rect().bottom()));
     QPainter painter(viewport());
-    for (int row = first; row <= last; ++row) {
+    for (int row = RowAt(event->rect().top()); row <= last; ++row) {
         const QModelIndex index = model_->index(row);
-        option.rect = visualRect(index);
+        option.rect = RowsRect(row, row);
         option.state = state;
         if (selectionModel()->isSelected(index)) {
             option.state |= QStyle::State_Selected;
-        }
-        if (state & QStyle::State_Enabled) {
-            option.palette.setCurrentColorGroup(QPalette::Normal);
         }
         if (focus && index == current) {
             option.state |= QStyle::State_HasFocus;

@@ -90,6 +90,9 @@ protected:
 private:
     /// The height of every row, measured once on one character for the list's font and style.
     int RowHeight() const;
+    /// The row whose band holds the viewport's height `y` (the top row for a height above the
+    /// viewport), whether or not the list has that many rows.
+    int RowAt(int y) const;
     /// Rows that fit the list's height whole; at least one.
     int RowsInView() const;
     /// Rows from `first` to `last` as the rectangle they take in the viewport.
