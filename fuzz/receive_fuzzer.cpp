@@ -5,8 +5,8 @@
 //   byte 0    options: bit 0 (1): a Timer1 tick first, which clears the overload count;
 //             bit 1 (2): the device goes away after the last byte instead of ending it with CR;
 //             bit 2 (4): the message list is topped up to its 500 items first;
-//             bit 3 (8): the window is on the (offscreen) screen during the input; hidden, the
-//             message list lays out its items only when it is shown again.
+//             bit 3 (8): the window is on the (offscreen) screen during the input; hidden, it
+//             gets no paint events (the plot is still drawn into its image).
 //             So "A" ticks, "@" does nothing, "E" ticks and fills the list, "I" ticks and shows.
 //   then      the bytes the device sends. FF FF stands for one FF byte. FF followed by any other
 //             byte b ends one read of the port (the text arrives in several reads) and b says
