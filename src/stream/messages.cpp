@@ -32,8 +32,8 @@ void frmTrazeline::HandleMessage(const std::string& line) {
     if (ui.chkSaveMsgs->isChecked()) {
         Attempt([&] { WriteMessageRecord(message); });
     }
-    // Selecting a row of a list that grew lays out the whole list: a run of lines (DispatchLines)
-    // selects its newest message once, when the run ends, and nothing sees the list before that.
+    // A run of lines (DispatchLines) selects its newest message once, when the run ends: nothing
+    // sees the list before that, and each selection repaints the rows it moves between.
     newestMessagePending_ = true;
     if (!holdFields_) {
         SelectNewestMessage();
