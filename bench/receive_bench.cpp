@@ -9,7 +9,10 @@
 // window has connected to as a virtual port; the window's own receive handler reads them. Each
 // batch ends with a message line, so that the next batch starts once this one is handled.
 //
-// The summary prints lines per second of both paths against their goals and their ratio.
+// logged/<n>: the handlers' batches with the data log on (in a scratch folder), a record a line.
+//
+// The summary prints lines per second of both paths against their goals and their ratio, and
+// what the data log adds to a line.
 #include "platform/reporter.h"
 #include "shell/frm_trazeline.h"
 #include "view/message_list.h"
@@ -80,9 +83,7 @@ struct Rig {
     }
 };
 
-void Handlers(benchmark::State& state) {
-    Rig rig;
-    frmTrazeline& w = *rig.window;
+void RunBatches(benchmark::State& state, frmTrazeline& w) {
     const int n = int(state.range(0));
     std::int64_t line = 0;
     for (auto _ : state) {
@@ -95,7 +96,28 @@ void Handlers(benchmark::State& state) {
         line += n;
     }
     state.SetItemsProcessed(line);
+}
+
+void Handlers(benchmark::State& state) {
+    Rig rig;
+    RunBatches(state, *rig.window);
     if (rig.reporter->boxes > 0) state.SkipWithError("a message box (overload stop) came up");
+}
+
+void Logged(benchmark::State& state) {
+    QTemporaryDir scratch;
+    const QString previous = QDir::currentPath();
+    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
+        state.SkipWithError("no scratch folder for the log");
+        return;
+    }
+    {
+        Rig rig;
+        rig.window->ui.chkSaveData->setChecked(true);
+        RunBatches(state, *rig.window);
+        if (rig.reporter->boxes > 0) state.SkipWithError("a message box came up");
+    }
+    QDir::setCurrent(previous);
 }
 
 /// One message line per run, as a device that prints one line at a time delivers it, to a list
@@ -239,7 +261,7 @@ public:
         bool allMet = true;
         std::printf("\n%-22s %14s %10s\n", "case", "lines/s", "goal");
         for (const auto& [name, rate] : linesPerSecond_) {
-            if (name.rfind("messages", 0) == 0) {
+            if (name.rfind("messages", 0) == 0 || name.rfind("logged", 0) == 0) {
                 continue;
             }
             const double goal = name.rfind("pty", 0) == 0 ? PtyGoal : HandlerGoal;
@@ -253,6 +275,15 @@ public:
         if (h != linesPerSecond_.end() && p != linesPerSecond_.end()) {
             std::printf("through the pseudo-terminal: %.2f of the handler path's rate\n",
                         p->second / h->second);
+        }
+        for (const int n : {300, 3}) {
+            const auto plain = linesPerSecond_.find("handlers/" + std::to_string(n) + "/real_time");
+            const auto logged = linesPerSecond_.find("logged/" + std::to_string(n) + "/real_time");
+            if (plain != linesPerSecond_.end() && logged != linesPerSecond_.end()) {
+                std::printf("batches of %d with the data log on: %.0f lines/s, %.2f us a line "
+                            "more\n",
+                            n, logged->second, 1e6 / logged->second - 1e6 / plain->second);
+            }
         }
         const auto empty = linesPerSecond_.find("messages/0/1/real_time");
         if (empty != linesPerSecond_.end()) {
@@ -291,6 +322,7 @@ int main(int argc, char** argv) {
     // of a 300 lines/s stream (through the port, each batch's closing message would weigh too
     // much there, so the port runs the large batches only).
     benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
+    benchmark::RegisterBenchmark("logged", Logged)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
     benchmark::RegisterBenchmark("messages", Messages)
         ->Args({0, 1})

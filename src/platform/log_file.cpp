@@ -1,4 +1,4 @@
-// A log file opened for appending, written with one system call per record.
+// A log file opened for appending, written with one system call per record or per queued run.
 #include "platform/log_file.h"
 
 #include <QFile>
@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace trazeline {
 
@@ -25,13 +26,30 @@ bool LogFile::Open(const QString& fileName) {
 }
 
 bool LogFile::WriteLine(const QByteArray& line) {
+    Queue(line);
+    return Flush();
+}
+
+void LogFile::Queue(const QByteArray& line) {
+    queued_ += line;
+    queued_ += "\r\n";
+}
+
+bool LogFile::Flush() {
+    if (queued_.isEmpty()) {
+        return true;
+    }
+    const QByteArray records = std::exchange(queued_, QByteArray());
+    return WriteAll(records);
+}
+
+bool LogFile::WriteAll(const QByteArray& bytes) {
     if (fd_ < 0) {
         lastError_ = QStringLiteral("the file is not open");
         return false;
     }
-    const QByteArray record = line + "\r\n";
-    const char* data = record.constData();
-    qsizetype left = record.size();
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd_, data, std::size_t(left));
         if (written < 0) {
@@ -51,6 +69,7 @@ bool LogFile::Close() {
     if (fd_ < 0) {
         return false;
     }
+    Flush(); // a failure was the caller's to report; the records are lost either way
     // The descriptor is released even when close reports an error, so it is never retried.
     const int result = ::close(fd_);
     fd_ = -1;

@@ -195,7 +195,13 @@ public:
     void WriteDataRecord(double t);
     void WriteMessageRecord(const QString& message);
     /// Appends one record to an open log; the first failed write of an opening is told once.
+    /// While DispatchLines runs, the records are queued and written together when the run of
+    /// lines ends (FlushLogs).
     void WriteLogRecord(LogFile* log, const QByteArray& record, const char* name);
+    /// Writes the records queued in both logs; done before any box is shown and before a log
+    /// is closed, so that what was handled is in the file while the user reads the box.
+    void FlushLogs();
+    void ReportLogFailure(LogFile* log, const char* name);
     /// The system beep, then "A file error occurred" with an optional detail line: every file
     /// the program writes (the logs, saved images and samples) fails this way.
     void ShowFileError(const QString& detail = QString());
@@ -326,6 +332,9 @@ private:
     };
     std::vector<HeldField> heldFields_;
     bool holdFields_ = false;
+    /// Log records are queued while DispatchLines runs: one write per run of lines instead of
+    /// one per record (FlushLogs).
+    bool holdLogs_ = false;
     /// Lines from the port keep their field texts back until the window's next repaint: a port
     /// that delivers more often than the display shows sets each field once per frame.
     bool fieldsToFrame_ = false;

@@ -36,6 +36,18 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             }
         }
     } holdFields{*this};
+    // Log records of the run are written together when it ends (before the fields are shown,
+    // as this is destroyed first), or before a box opens.
+    struct LogsHeld {
+        frmTrazeline& window;
+        const bool wasHolding = std::exchange(window.holdLogs_, true);
+        ~LogsHeld() {
+            window.holdLogs_ = wasHolding;
+            if (!wasHolding) {
+                window.FlushLogs();
+            }
+        }
+    } logsHeld{*this};
     // A row of range directives redraws once, when the next line or the run's end needs the
     // canvas (before the fields are shown above, as this is destroyed first).
     struct RedrawsHeld {
@@ -56,6 +68,7 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             FlushRedraw();
             ShowHeldFields();
             SelectNewestMessage();
+            FlushLogs();
             const bool boxWasOpen = std::exchange(commBoxOpen_, true);
             seams.reporter->Message(this, ProgramTitle(),
                                     QString::fromLatin1(stream::OverloadText));

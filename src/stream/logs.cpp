@@ -5,6 +5,7 @@
 #include "text/numbers.h"
 
 #include <QCheckBox>
+#include <utility>
 
 namespace trazeline {
 
@@ -55,12 +56,14 @@ void RestartLog(std::unique_ptr<LogFile>& handle, bool saving, const char* name)
 } // namespace
 
 void frmTrazeline::chkSaveData_Click() {
+    FlushLogs();
     if (!SwitchLog(DatFileNo, ui.chkSaveData->isChecked(), stream::DataLogName)) {
         ShowFileError();
     }
 }
 
 void frmTrazeline::chkSaveMsgs_Click() {
+    FlushLogs();
     if (!SwitchLog(MsgFileNo, ui.chkSaveMsgs->isChecked(), stream::MessageLogName)) {
         ShowFileError();
     }
@@ -84,14 +87,38 @@ void frmTrazeline::WriteMessageRecord(const QString& message) {
 }
 
 void frmTrazeline::ShowFileError(const QString& detail) {
+    FlushLogs();
     seams.reporter->Beep();
     seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(stream::FileErrorText),
                             detail);
 }
 
 void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record, const char* name) {
-    if (!log || !log->isOpen() || log->WriteLine(record) || log->failureReported) {
+    if (!log || !log->isOpen()) {
         return; // a log that never opened was reported when its box was checked
+    }
+    if (holdLogs_) {
+        log->Queue(record);
+        return;
+    }
+    if (!log->WriteLine(record)) {
+        ReportLogFailure(log, name);
+    }
+}
+
+void frmTrazeline::FlushLogs() {
+    const std::pair<LogFile*, const char*> logs[] = {{DatFileNo.get(), stream::DataLogName},
+                                                     {MsgFileNo.get(), stream::MessageLogName}};
+    for (const auto& [log, name] : logs) {
+        if (log && log->hasQueued() && !log->Flush()) {
+            ReportLogFailure(log, name);
+        }
+    }
+}
+
+void frmTrazeline::ReportLogFailure(LogFile* log, const char* name) {
+    if (log->failureReported) {
+        return;
     }
     // A full disk or a lost network share must not eat records in silence; once per opening is
     // enough, since every later record of it will most likely fail the same way.
@@ -117,10 +144,12 @@ void frmTrazeline::cmdDelMsgFile_Click() {
 }
 
 void frmTrazeline::DelDatFile() {
+    FlushLogs();
     RestartLog(DatFileNo, ui.chkSaveData->isChecked(), stream::DataLogName);
 }
 
 void frmTrazeline::DelMsgFile() {
+    FlushLogs();
     RestartLog(MsgFileNo, ui.chkSaveMsgs->isChecked(), stream::MessageLogName);
 }
 

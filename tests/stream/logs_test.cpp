@@ -159,6 +159,22 @@ TEST_F(Logs, ExistingLogKeepsItsLinesAndSwitchingOffAndOnContinuesIt) {
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
+TEST_F(Logs, RecordsOfARunAreInTheFileBeforeABoxOfThatRunOpensAndWhenItEnds) {
+    StartWindow();
+    PlotOn(*w);
+    ASSERT_TRUE(QDir().mkdir("tarnikmsg.txt")); // the message log cannot open
+    w->ui.chkSaveData->setChecked(true);
+    QByteArray atTheBox;
+    reporter->onMessage = [&] { atTheBox = ReadFile("tarnikdat.txt"); };
+
+    // One run: samples, a box from the device's own directive, switching the data log off and on
+    // again (records stay in order across the reopening), and more samples.
+    ReceiveLines({"5", "6", "!SAVM ON", "7", "!SAVD OFF", "!SAVD ON", "8"}, true);
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(atTheBox, " 1, 5, 0,\r\n 2, 6, 0,\r\n");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 5, 0,\r\n 2, 6, 0,\r\n 3, 7, 0,\r\n 4, 8, 0,\r\n");
+}
+
 TEST_F(Logs, BinarySamplesAppearOnlyInTheNextAnalogRecord) {
     StartWindow();
     PlotOn(*w);
