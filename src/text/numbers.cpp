@@ -100,10 +100,12 @@ std::string HundredthsText(double value, bool digitBeforePoint) {
     if (!std::isfinite(value)) return NonFiniteText(value);
 
     // A double is m * 2^(e - 53) with m < 2^53, so 53 - e decimals hold its exact expansion;
-    // printing that many means no rounding happens inside to_chars.
+    // printing that many means no rounding happens inside to_chars. Below 0.0005 the first three
+    // decimals are zeros, and three decimals rounded to nearest show just that, without working
+    // out a tiny number's hundreds of digits.
     int binaryExponent = 0;
     std::frexp(value, &binaryExponent);
-    const int decimals = std::max(3, 53 - binaryExponent);
+    const int decimals = std::fabs(value) < 0.0005 ? 3 : std::max(3, 53 - binaryExponent);
     // 309 integer digits at most, the point, and up to 53 + 1074 decimals.
     std::array<char, 1500> exact{};
     const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),

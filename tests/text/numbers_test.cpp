@@ -230,6 +230,14 @@ TEST(Numbers, TickText_KeepsOneDigitBeforePoint) {
         {-0.001, "0."},
         {0.996, "1."},
         {1e20, "100000000000000000000."},
+        // Tiny values, down to the smallest double.
+        {1e-300, "0."},
+        {-1e-300, "0."},
+        {5e-324, "0."},
+        {0.00049999999999999, "0."},
+        {0.0005, "0."},
+        {0.0049999999999, "0."},
+        {-0.0051, "-0.01"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("value " + Shown(row.value));
