@@ -362,9 +362,7 @@ void frmTrazeline::FlushRedraw() {
     apply(now);
 }
 
-void frmTrazeline::DrawEverything() {
-    const BusyPointer busy;
-    PlotCanvas& c = *ui.PicData;
+void frmTrazeline::ShowTickLabels() {
     // The labels change only with the limits; those written in full are not worked out again.
     const std::array<double, 2> valueLimits{limits.AMin, limits.AMax};
     const std::array<double, 2> timeLimits{limits.TMin, limits.TMax};
@@ -388,6 +386,23 @@ void frmTrazeline::DrawEverything() {
             labelsShown_.times = timeLimits;
         });
     }
+}
+
+void frmTrazeline::DropHeldRedraw() {
+    if (!heldRedraw_.pending) {
+        return;
+    }
+    heldRedraw_.pending = false;
+    const PlotLimits now = limits;
+    limits = heldRedraw_.limits;
+    ShowTickLabels();
+    limits = now;
+}
+
+void frmTrazeline::DrawEverything() {
+    const BusyPointer busy;
+    PlotCanvas& c = *ui.PicData;
+    ShowTickLabels();
     handOver.ResumeFromRedraw = true;
     RedrawStep([&] { c.Cls(); });
     RedrawStep([&] { DrawGrid(); });

@@ -7,11 +7,14 @@
 namespace trazeline {
 
 void frmTrazeline::cmdResetPlot_Click() {
-    FlushRedraw(); // drawn with the store it was asked for
     if (!holdFields_) {
         ShowHeldFields(); // the reset writes over what the last lines left
     }
+    // A point count the store cannot take stops the reset before it changes anything, and a
+    // redraw held for range directives stays held. Otherwise the canvas is wiped below, and a
+    // held redraw would be drawn only to be wiped.
     samples.store.Recreate(limits.MaxSamples);
+    DropHeldRedraw();
     // Within a run of lines these fields are kept back with the ones the analog lines set
     // (SetFieldText): a run that restarts the plot at every few points shows them once.
     if (ui.chkRstMMClear->isChecked()) {

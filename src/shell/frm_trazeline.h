@@ -221,6 +221,11 @@ public:
     /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
     /// range it noted is put back for it, should a later step have changed the range since.
     void FlushRedraw();
+    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
+    /// draw, only the tick labels outlast the wipe, and those are written.
+    void DropHeldRedraw();
+    /// Writes the axes' tick labels for the limits, those that changed since they were written.
+    void ShowTickLabels();
     /// Starts a new recording at time zero; throws Failure at the failing step.
     void cmdResetPlot_Click();
     /// Moves the time window to the scroll position; throws Failure at the failing step.
@@ -343,7 +348,7 @@ private:
     bool newestMessagePending_ = false;
     /// A row of range directives redraws once: each redraw wipes out the one before it, and
     /// nothing else draws or reads the canvas in between (DispatchLines flushes the held redraw
-    /// before any other line, and the reset flushes it before it starts).
+    /// before any other line; the reset, which wipes the canvas, drops it).
     bool holdRedraws_ = false;
     struct HeldRedraw {
         bool pending = false;

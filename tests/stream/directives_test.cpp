@@ -328,6 +328,11 @@ TEST_F(Directives, RangeDirectivesInOneRunLeaveThePlotAsOneRunEachWould) {
          {{"!PLOT ON", "!MAXS", "!PNTS 3", "1", "2", "3"},
           {"!MAXR", "!SPAN 0,10"},
           {"!PLOT ON", "4"}}},
+        {"every line restarts the plot, or fails to",
+         {{"!PLOT ON", "!MAXR", "10", "20"},
+          {"!PNTS -5", "!SPAN 0,100", "!SPAN 5,50", "!AMIN 3", "30"},
+          {"!SPAN 0,80", "!PNTS 0", "!SPAN 0,40", "!TMAX 50", "40", "!SPAN 0,60"},
+          {"!PNTS 3", "!SPAN 0,90", "50", "60", "!SPAN 0,70"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
