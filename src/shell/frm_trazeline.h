@@ -201,6 +201,7 @@ public:
     /// Writes the records queued in both logs; done before any box is shown and before a log
     /// is closed, so that what was handled is in the file while the user reads the box.
     void FlushLogs();
+    /// Tells of a failed write of the log, once per opening.
     void ReportLogFailure(LogFile* log, const char* name);
     /// The system beep, then "A file error occurred" with an optional detail line: every file
     /// the program writes (the logs, saved images and samples) fails this way.
