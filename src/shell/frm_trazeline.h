@@ -337,10 +337,9 @@ private:
         QString text;
     };
     std::vector<HeldField> heldFields_;
+    /// DispatchLines runs: field texts are held, log records queued (one write per run of lines
+    /// instead of one per record, FlushLogs) and the newest message selected once at the end.
     bool holdFields_ = false;
-    /// Log records are queued while DispatchLines runs: one write per run of lines instead of
-    /// one per record (FlushLogs).
-    bool holdLogs_ = false;
     /// Lines from the port keep their field texts back until the window's next repaint: a port
     /// that delivers more often than the display shows sets each field once per frame.
     bool fieldsToFrame_ = false;

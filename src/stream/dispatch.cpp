@@ -16,12 +16,16 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
     if (!text.endsWith('\r')) {
         text.append('\r');
     }
-    // Runs of analog lines keep their field texts back until the run ends (SetFieldText).
+    // Runs of analog lines keep their field texts back until the run ends (SetFieldText), and
+    // log records are queued and written together then (WriteLogRecord), before anything shows.
     struct HoldFields {
         frmTrazeline& window;
         const bool wasHolding = std::exchange(window.holdFields_, true);
         ~HoldFields() {
             window.holdFields_ = wasHolding;
+            if (!wasHolding) {
+                window.FlushLogs();
+            }
             if (!window.fieldsToFrame_) {
                 window.ShowHeldFields();
             } else {
@@ -36,18 +40,6 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             }
         }
     } holdFields{*this};
-    // Log records of the run are written together when it ends (before the fields are shown,
-    // as this is destroyed first), or before a box opens.
-    struct LogsHeld {
-        frmTrazeline& window;
-        const bool wasHolding = std::exchange(window.holdLogs_, true);
-        ~LogsHeld() {
-            window.holdLogs_ = wasHolding;
-            if (!wasHolding) {
-                window.FlushLogs();
-            }
-        }
-    } logsHeld{*this};
     // A row of range directives redraws once, when the next line or the run's end needs the
     // canvas (before the fields are shown above, as this is destroyed first).
     struct RedrawsHeld {

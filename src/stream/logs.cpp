@@ -97,7 +97,7 @@ void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record, const 
     if (!log || !log->isOpen()) {
         return; // a log that never opened was reported when its box was checked
     }
-    if (holdLogs_) {
+    if (holdFields_) { // DispatchLines runs
         log->Queue(record);
         return;
     }
