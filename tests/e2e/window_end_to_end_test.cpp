@@ -182,6 +182,9 @@ TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
     for (int connects = 2; connects <= 3; ++connects) {
         w->ui.chkConnect->click();
         ASSERT_FALSE(w->comm->PortOpen());
+        // At a person's pace: the simulator looks for a closed port every 10 ms, and a port
+        // opened again before it looked was never closed as far as it can tell.
+        QTest::qWait(250);
         w->ui.chkConnect->click();
         ASSERT_TRUE(w->comm->PortOpen());
         ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == connects; }, Eventually))
