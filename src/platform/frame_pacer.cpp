@@ -56,6 +56,14 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void FramePacer::noteChange() {
+    ++changesSincePaint_;
+    // Once the frame is over, waiting for the held repaint's own end only costs a wake-up.
+    if (frame_.isActive() && !frameRunning()) {
+        frame_.start(0);
+    }
+}
+
 void FramePacer::frameEnded() {
     QEvent update(QEvent::UpdateRequest);
     sincePaint_.invalidate(); // the held repaint runs now, through the filter

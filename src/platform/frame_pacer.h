@@ -19,9 +19,13 @@ namespace trazeline {
 /// (noteChange); while the last held repaint showed more than one change, holds last a whole frame
 /// from the request, and as soon as one shows a single change they end with the frame again, so
 /// that a sender slower than the display gets each change painted at once rather than a frame
-/// late. A precise single-shot timer runs only while a repaint is held: a window that repaints
-/// less often than once per frame (or not at all) wakes for nothing else. What is drawn into
-/// widgets' own images (the plot canvas) is drawn at once; only the presentation is paced.
+/// late. A change noted while a repaint is held, a frame or more after the last repaint, ends the
+/// hold at once: the repaint then runs in the same wake-up as the change (a sender every 10 ms
+/// gets every second batch painted as it comes, and the timer never fires), shows the same two
+/// changes and is never later than the hold would have been. A precise single-shot timer runs
+/// only while a repaint is held: a window that repaints less often than once per frame (or not at
+/// all) wakes for nothing else. What is drawn into widgets' own images (the plot canvas) is drawn
+/// at once; only the presentation is paced.
 class FramePacer : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +44,9 @@ public:
     /// Runs `hook` right before each repaint of the window, so that what it changes is painted in
     /// the same frame (a window being shown repaints through it too).
     void setBeforePaint(std::function<void()> hook) { beforePaint_ = std::move(hook); }
-    /// Counts a change that the next repaint shows (a batch of received lines, say).
-    void noteChange() { ++changesSincePaint_; }
+    /// Counts a change that the next repaint shows (a batch of received lines, say); a held
+    /// repaint whose frame has ended runs as soon as the event loop is back.
+    void noteChange();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -111,6 +111,56 @@ TEST(FramePacer, HoldsLastAWholeFrameFromTheRequestOnlyWhileTheyGatherSeveralCha
     EXPECT_EQ(pacer.heldRepaintDueMs(), -1);
 }
 
+TEST(FramePacer, AChangeAfterTheFrameEndsAWholeFrameHoldAtOnce) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* widget = new Counted(&window);
+    widget->setGeometry(0, 0, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    FramePacer pacer(&window, 1000);
+    widget->paints = 0;
+    widget->update();
+    QApplication::processEvents();
+    ASSERT_EQ(widget->paints, 1);
+    const auto change = [&] {
+        pacer.noteChange();
+        widget->update();
+        QApplication::processEvents();
+    };
+    // Two changes in one held repaint: holds now last a whole frame from their request.
+    QTest::qWait(600);
+    change();
+    change();
+    QTRY_COMPARE(widget->paints, 2);
+
+    // A sender slower than half a frame: its first change is held a whole frame...
+    QTest::qWait(600);
+    ASSERT_TRUE(pacer.frameRunning()) << "the machine stalled for the rest of the frame";
+    change();
+    ASSERT_TRUE(pacer.repaintHeld());
+    ASSERT_GT(pacer.heldRepaintDueMs(), 700);
+    EXPECT_EQ(widget->paints, 2);
+    // ...and its next, once the frame is over, is painted with it as soon as it comes, long
+    // before the hold would have ended.
+    QTest::qWait(500);
+    ASSERT_TRUE(pacer.repaintHeld()) << "the machine stalled until the hold ended";
+    change();
+    QApplication::processEvents();
+    EXPECT_EQ(widget->paints, 3);
+    EXPECT_FALSE(pacer.repaintHeld());
+
+    // Within the frame a change joins the hold as before.
+    QTest::qWait(600);
+    change();
+    ASSERT_TRUE(pacer.repaintHeld());
+    change();
+    EXPECT_TRUE(pacer.repaintHeld());
+    EXPECT_EQ(widget->paints, 3);
+    QTRY_COMPARE(widget->paints, 4);
+}
+
 /// A label that keeps the text it showed at each paint.
 class ShownTexts : public QLabel {
 public:
