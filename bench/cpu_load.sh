@@ -3,7 +3,8 @@
 # to a pseudo-terminal that a feeder writes in 10 ms chunks, with "Plot Data" checked. For each
 # case the program is started afresh, connected, left to settle, and then its utime + stime from
 # /proc/<pid>/stat are read across a window of SECONDS. Cases run interleaved, RUNS times each;
-# the table shows the mean and the spread in percent of one core.
+# the table shows the mean and the spread in percent of one core, and the mean number of times
+# per second that a thread of the program was woken (its voluntary context switches).
 #
 # Usage: bench/cpu_load.sh [case ...]   cases: idle, 50, 300, mixed300 (default: all four)
 # Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN (a Release build made
@@ -50,6 +51,9 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Times any thread of the program went to sleep and was woken again: each wake-up costs a
+# machine some processor time of its own (caches and predictors start cold), whatever it does.
+wakeups() { awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$1"/task/*/status; }
 
 # Prints the CPU percentage of one run of a case.
 measure() {
@@ -74,8 +78,9 @@ measure() {
   xdotool key --clearmodifiers alt+p
   kill -USR1 "$feeder"
   sleep "$SETTLE"
-  local before after=
+  local before after= woken woke=
   before=$(cpu_ticks "$program")
+  woken=$(wakeups "$program")
   if [ -n "${PERF_DATA:-}" ]; then
     perf record -q -g --call-graph dwarf,16384 -F "${PERF_FREQ:-499}" -o "$PERF_DATA.$case.$run" -p "$program" \
       -- sleep "$WINDOW" >/dev/null 2>&1
@@ -83,6 +88,7 @@ measure() {
     sleep "$WINDOW"
   fi
   after=$(cpu_ticks "$program" 2>/dev/null) || true
+  woke=$(wakeups "$program" 2>/dev/null) || true
   # A second window of the program is a message box: the overload stop (the machine was too busy
   # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
   local windows
@@ -99,23 +105,23 @@ measure() {
     echo "cpu_load: a message box opened during the $case run (overload stop?); run left out" >&2
     return 1
   fi
-  awk -v d=$((after - before)) -v hz="$ticks_per_second" -v s="$WINDOW" \
-    'BEGIN { printf "%.2f\n", 100 * d / hz / s }'
+  awk -v d=$((after - before)) -v w=$((${woke:-0} - woken)) -v hz="$ticks_per_second" \
+    -v s="$WINDOW" 'BEGIN { printf "%.2f %.0f\n", 100 * d / hz / s, w / s }'
 }
 
 declare -A results
 for run in $(seq "$RUNS"); do
   for c in "${cases[@]}"; do
-    value=$(measure "$c") || continue
-    results[$c]="${results[$c]:-} $value"
-    echo "run $run/$RUNS  $c: $value % of a core" >&2
+    read -r value woke < <(measure "$c") || continue
+    results[$c]="${results[$c]:-} $value:$woke"
+    echo "run $run/$RUNS  $c: $value % of a core, $woke wake-ups/s" >&2
   done
 done
 
-printf '\n| case | runs | mean %% of a core | min | max |\n|---|---|---|---|---|\n'
+printf '\n| case | runs | mean %% of a core | min | max | wake-ups/s |\n|---|---|---|---|---|---|\n'
 for c in "${cases[@]}"; do
-  echo "${results[$c]:-}" | tr ' ' '\n' | awk -v c="$c" 'NF {
-      n++; s += $1; if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
-    END { if (n) printf "| %s | %d | %.2f | %.2f | %.2f |\n", c, n, s / n, lo, hi
-          else printf "| %s | 0 | - | - | - |\n", c }'
+  echo "${results[$c]:-}" | tr ' ' '\n' | awk -F: -v c="$c" 'NF {
+      n++; s += $1; w += $2; if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
+    END { if (n) printf "| %s | %d | %.2f | %.2f | %.2f | %.0f |\n", c, n, s / n, lo, hi, w / n
+          else printf "| %s | 0 | - | - | - | - |\n", c }'
 done
