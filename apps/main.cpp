@@ -3,6 +3,7 @@
 #include "shell/frm_trazeline.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     QApplication app(argc, argv);
+    // Qt's painting splits a fill of more than about a hundred spans (a scroll bar's lines, a
+    // cleared plot) across the global thread pool, one helper thread per core: on a live plot
+    // that wakes a dozen threads several times a second for a few microseconds of work each, and
+    // halves the cost of a scroll bar's repaint when it stops. The program runs nothing else in
+    // the pool; one helper still takes Qt's image conversions.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(trazeline::frmTrazeline::ProgramTitle());
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
                                             .arg(TRAZELINE_VERSION_MAJOR)

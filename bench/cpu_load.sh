@@ -51,8 +51,7 @@ for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; slee
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Times any thread of the program went to sleep and was woken again: each wake-up costs a
-# machine some processor time of its own (caches and predictors start cold), whatever it does.
+# Times any thread of the program went to sleep and was woken again (all its threads).
 wakeups() { awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$1"/task/*/status; }
 
 # Prints the CPU percentage of one run of a case.
