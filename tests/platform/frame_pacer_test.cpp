@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 namespace trazeline {
@@ -67,68 +68,66 @@ TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesE
     EXPECT_FALSE(pacer.repaintHeld());
 }
 
-TEST(FramePacer, HoldsLastAWholeFrameFromTheRequestOnlyWhileTheyGatherSeveralChanges) {
-    QWidget window;
-    window.resize(200, 100);
-    auto* widget = new Counted(&window);
-    widget->setGeometry(0, 0, 200, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    FramePacer pacer(&window, 1000);
-    widget->paints = 0;
-    widget->update();
-    QApplication::processEvents();
-    ASSERT_EQ(widget->paints, 1);
+/// A shown window whose pacer has frames of one second, just after a repaint.
+class FramePacerOneSecondFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.resize(200, 100);
+        widget = new Counted(&window);
+        widget->setGeometry(0, 0, 200, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        pacer = std::make_unique<FramePacer>(&window, 1000);
+        widget->paints = 0;
+        widget->update();
+        QApplication::processEvents();
+        ASSERT_EQ(widget->paints, 1);
+    }
 
+    /// A change as a run of received lines makes it: noted, marked, and the event loop run.
+    void change() {
+        pacer->noteChange();
+        widget->update();
+        QApplication::processEvents();
+    }
+
+    QWidget window;
+    Counted* widget = nullptr;
+    std::unique_ptr<FramePacer> pacer;
+};
+
+TEST_F(FramePacerOneSecondFrames,
+       HoldsLastAWholeFrameFromTheRequestOnlyWhileTheyGatherSeveralChanges) {
     // A change late in the frame, then another: the first hold ends with the frame, and
     // shows both changes.
     const auto changeLateInTheFrame = [&] {
         QTest::qWait(600);
-        ASSERT_TRUE(pacer.frameRunning()) << "the machine stalled for the rest of the frame";
-        pacer.noteChange();
-        widget->update();
-        QApplication::processEvents();
-        ASSERT_TRUE(pacer.repaintHeld());
+        ASSERT_TRUE(pacer->frameRunning()) << "the machine stalled for the rest of the frame";
+        change();
+        ASSERT_TRUE(pacer->repaintHeld());
     };
     changeLateInTheFrame();
-    EXPECT_LE(pacer.heldRepaintDueMs(), 450) << "ends with the running frame";
-    pacer.noteChange();
+    EXPECT_LE(pacer->heldRepaintDueMs(), 450) << "ends with the running frame";
+    pacer->noteChange();
     widget->update();
     QTRY_COMPARE(widget->paints, 2);
 
     // That repaint gathered two changes: the next hold runs a whole frame from its request.
     changeLateInTheFrame();
-    EXPECT_GT(pacer.heldRepaintDueMs(), 700) << "a whole frame from the request";
+    EXPECT_GT(pacer->heldRepaintDueMs(), 700) << "a whole frame from the request";
     QTRY_COMPARE(widget->paints, 3);
 
     // That one showed a single change: holding longer did not pay, so holds end with the
     // frame again.
     changeLateInTheFrame();
-    EXPECT_LE(pacer.heldRepaintDueMs(), 450);
+    EXPECT_LE(pacer->heldRepaintDueMs(), 450);
     QTRY_COMPARE(widget->paints, 4);
-    EXPECT_FALSE(pacer.repaintHeld());
-    EXPECT_EQ(pacer.heldRepaintDueMs(), -1);
+    EXPECT_FALSE(pacer->repaintHeld());
+    EXPECT_EQ(pacer->heldRepaintDueMs(), -1);
 }
 
-TEST(FramePacer, AChangeAfterTheFrameEndsAWholeFrameHoldAtOnce) {
-    QWidget window;
-    window.resize(200, 100);
-    auto* widget = new Counted(&window);
-    widget->setGeometry(0, 0, 200, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
-    FramePacer pacer(&window, 1000);
-    widget->paints = 0;
-    widget->update();
-    QApplication::processEvents();
-    ASSERT_EQ(widget->paints, 1);
-    const auto change = [&] {
-        pacer.noteChange();
-        widget->update();
-        QApplication::processEvents();
-    };
+TEST_F(FramePacerOneSecondFrames, AChangeAfterTheFrameEndsAWholeFrameHoldAtOnce) {
     // Two changes in one held repaint: holds now last a whole frame from their request.
     QTest::qWait(600);
     change();
@@ -137,26 +136,26 @@ TEST(FramePacer, AChangeAfterTheFrameEndsAWholeFrameHoldAtOnce) {
 
     // A sender slower than half a frame: its first change is held a whole frame...
     QTest::qWait(600);
-    ASSERT_TRUE(pacer.frameRunning()) << "the machine stalled for the rest of the frame";
+    ASSERT_TRUE(pacer->frameRunning()) << "the machine stalled for the rest of the frame";
     change();
-    ASSERT_TRUE(pacer.repaintHeld());
-    ASSERT_GT(pacer.heldRepaintDueMs(), 700);
+    ASSERT_TRUE(pacer->repaintHeld());
+    ASSERT_GT(pacer->heldRepaintDueMs(), 700);
     EXPECT_EQ(widget->paints, 2);
     // ...and its next, once the frame is over, is painted with it as soon as it comes, long
     // before the hold would have ended.
     QTest::qWait(500);
-    ASSERT_TRUE(pacer.repaintHeld()) << "the machine stalled until the hold ended";
+    ASSERT_TRUE(pacer->repaintHeld()) << "the machine stalled until the hold ended";
     change();
     QApplication::processEvents();
     EXPECT_EQ(widget->paints, 3);
-    EXPECT_FALSE(pacer.repaintHeld());
+    EXPECT_FALSE(pacer->repaintHeld());
 
     // Within the frame a change joins the hold as before.
     QTest::qWait(600);
     change();
-    ASSERT_TRUE(pacer.repaintHeld());
+    ASSERT_TRUE(pacer->repaintHeld());
     change();
-    EXPECT_TRUE(pacer.repaintHeld());
+    EXPECT_TRUE(pacer->repaintHeld());
     EXPECT_EQ(widget->paints, 3);
     QTRY_COMPARE(widget->paints, 4);
 }
