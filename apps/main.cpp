@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt's painting splits a fill of more than about a hundred spans (a scroll bar's lines, a
     // cleared plot) across the global thread pool, one helper thread per core: on a live plot
-    // that wakes a dozen threads several times a second for a few microseconds of work each, and
-    // halves the cost of a scroll bar's repaint when it stops. The program runs nothing else in
-    // the pool; one helper still takes Qt's image conversions.
+    // that wakes a dozen threads several times a second for a few microseconds of work each.
+    // With one helper a scroll bar's repaint takes half the CPU and a third of the wake-ups. The
+    // program runs nothing else in the pool; the helper also takes Qt's image conversions.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(trazeline::frmTrazeline::ProgramTitle());
     QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")

@@ -54,7 +54,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Times any thread of the program went to sleep and was woken again (all its threads).
 wakeups() { awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$1"/task/*/status; }
 
-# Prints the CPU percentage of one run of a case.
+# Prints the CPU percentage of one run of a case and its wake-ups per second.
 measure() {
   local case=$1 rate kind=analog
   case $case in
