@@ -339,12 +339,17 @@ struct StateAtStart {
                 w.ui.lstMsgs->count(),
                 w.ui.chkPlot->isChecked(),
                 w.ui.chkAutoShift->isChecked(),
-                w.isVisible()};
+                w.isVisible(),
+                w.ui.cboASpans->count(),
+                w.DatFileNo != nullptr,
+                w.MsgFileNo != nullptr};
     }
     long long analog, binary;
     double points, tMin, tMax, aMin, aMax;
     int messages;
     bool plot, shift, shown;
+    int presets;
+    bool dataLog, messageLog;
 };
 
 } // namespace
@@ -401,11 +406,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // the window's state then: what an input costs may depend on what earlier ones left.
         std::fprintf(stderr,
                      "==Trazeline== began at %.6f s; samples %lld analog, %lld binary; points "
-                     "%g; time %g to %g; values %g to %g; %d messages; plot %s, shift %s%s\n",
+                     "%g; time %g to %g; values %g to %g; %d messages; %d presets; plot %s, shift "
+                     "%s%s%s%s\n",
                      std::chrono::duration<double>(from.time_since_epoch()).count(), state.analog,
                      state.binary, state.points, state.tMin, state.tMax, state.aMin, state.aMax,
-                     state.messages, state.plot ? "on" : "off", state.shift ? "on" : "off",
-                     state.shown ? ", shown" : "");
+                     state.messages, state.presets, state.plot ? "on" : "off",
+                     state.shift ? "on" : "off", state.shown ? ", shown" : "",
+                     state.dataLog ? ", data log" : "", state.messageLog ? ", message log" : "");
         if (!slowDir.isEmpty()) {
             QFile file(QStringLiteral("%1/slow-%2ms-%3-%4-cpu%5ms")
                            .arg(slowDir)

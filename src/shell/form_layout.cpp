@@ -332,6 +332,9 @@ void frmTrazeline::BuildControls() {
 
     // Settings that are not captions, texts or tooltips.
     ui.optRestart->setChecked(true);
+    // The range line completes nothing as the user types: a typed pair stays as typed, and each
+    // pair a device adds does not make a completer search the whole list again.
+    ui.cboASpans->setCompleter(nullptr);
     ui.txtUserStatus->setStyleSheet(QString::fromLatin1(YellowStyle));
     ui.Picture1->setPixmap(QIcon(QStringLiteral(":/images/logo.svg")).pixmap(QSize(128, 29)));
     ui.Picture1->setScaledContents(true);

@@ -199,6 +199,17 @@ TEST_F(ViewCommandsTest, PresetList_SelectingAnItemAppliesItsRange) {
     EXPECT_EQ(reporter->beeps, 0);
 }
 
+TEST_F(ViewCommandsTest, PresetLine_KeepsATypedPairAsTyped) {
+    // "0,2" begins "0,200" and "0,25": the line does not complete it into either of them.
+    QLineEdit* line = w->ui.cboASpans->lineEdit();
+    ASSERT_NE(line, nullptr);
+    TypeInto(line, "0,2");
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), QStringLiteral("0,2"));
+    EXPECT_FALSE(line->hasSelectedText());
+    EXPECT_DOUBLE_EQ(w->limits.AMax, 250); // typing alone applies nothing
+}
+
 struct PresetCase {
     const char* text;
     const char* txtMin; // expected; the start texts are "0" and "250"
