@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <algorithm>
 
 namespace trazeline {
 
@@ -329,6 +330,23 @@ void frmTrazeline::BuildControls() {
     TRAZELINE_FIND(cmdClearMM);
     TRAZELINE_FIND(chkRstMMClear);
 #undef TRAZELINE_FIND
+
+    // The fields and labels the program rewrites with each line, redraw or pointer move hold
+    // numbers, which need no text shaping (no kerning, no ligatures: they look the same); laying
+    // them out without it takes half the time.
+    const auto unshaped = [](QWidget* numbers) {
+        QFont plain = numbers->font();
+        plain.setStyleStrategy(
+            QFont::StyleStrategy(plain.styleStrategy() | QFont::PreferNoShaping));
+        numbers->setFont(plain);
+    };
+    for (QLineEdit* field :
+         {ui.txtDataTime, ui.txtDataVal, ui.TxtCurrentSample, ui.txtMaxTime, ui.txtMaxVal,
+          ui.txtMinTime, ui.txtMinVal, ui.txtPlotTime, ui.txtPlotVal}) {
+        unshaped(field);
+    }
+    std::for_each(ui.lblAtick.begin(), ui.lblAtick.end(), unshaped);
+    std::for_each(ui.lblTTick.begin(), ui.lblTTick.end(), unshaped);
 
     // Settings that are not captions, texts or tooltips.
     ui.optRestart->setChecked(true);

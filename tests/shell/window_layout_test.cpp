@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 namespace trazeline::testing {
 namespace {
@@ -204,6 +205,40 @@ TEST_F(WindowLayout, TickLabelsExistAsNamedArrays) {
         auto* label = w->findChild<QLabel*>(QStringLiteral("lblTTick_%1").arg(k));
         ASSERT_NE(label, nullptr) << k;
         EXPECT_EQ(label, w->ui.lblTTick[k]);
+    }
+}
+
+TEST_F(WindowLayout, FastLaidOutNumberFieldsShowNumbersAsTheirFontDoes) {
+    // The fields and tick labels rewritten per line or redraw lay their numbers out without
+    // text shaping; every number looks as it does with shaping, pixel for pixel.
+    StartWindow();
+    std::vector<QWidget*> numbers{w->ui.txtDataTime, w->ui.txtDataVal, w->ui.TxtCurrentSample,
+                                  w->ui.txtMaxVal,   w->ui.txtMinTime, w->ui.txtPlotVal,
+                                  w->ui.lblAtick[4], w->ui.lblTTick[1]};
+    const char* texts[] = {"0",        "123.45", "-4.5", "1E+30", "-1.797693134862316E+308",
+                           "40000.01", "0.1",    "11",   "7.77",  "900.",
+                           "-25."};
+    for (QWidget* widget : numbers) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        const QFont fast = widget->font();
+        EXPECT_TRUE(fast.styleStrategy() & QFont::PreferNoShaping);
+        QFont shaped = fast;
+        shaped.setStyleStrategy(QFont::PreferDefault);
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+                field->setText(QString::fromLatin1(text));
+            } else {
+                static_cast<QLabel*>(widget)->setText(QString::fromLatin1(text));
+            }
+            widget->setFont(fast);
+            const QImage asShown = widget->grab().toImage();
+            widget->setFont(shaped);
+            const QImage withShaping = widget->grab().toImage();
+            widget->setFont(fast);
+            ASSERT_FALSE(asShown.isNull());
+            EXPECT_TRUE(asShown == withShaping);
+        }
     }
 }
 
