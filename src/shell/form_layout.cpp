@@ -1,9 +1,11 @@
 // frmTrazeline: the control table and the construction of every control from it.
+#include "platform/field_style.h"
 #include "shell/frm_trazeline.h"
 #include "shell/wrap_widgets.h"
 #include "stream/stream_constants.h"
 #include "view/message_list.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <algorithm>
@@ -334,6 +337,8 @@ void frmTrazeline::BuildControls() {
     // The fields and labels the program rewrites with each line, redraw or pointer move hold
     // numbers, which need no text shaping (no kerning, no ligatures: they look the same); laying
     // them out without it takes half the time.
+    auto* fieldStyle = new CachedFieldStyle(QStyleFactory::create(QApplication::style()->name()));
+    fieldStyle->setParent(this);
     const auto unshaped = [](QWidget* numbers) {
         QFont plain = numbers->font();
         plain.setStyleStrategy(
@@ -344,6 +349,8 @@ void frmTrazeline::BuildControls() {
          {ui.txtDataTime, ui.txtDataVal, ui.TxtCurrentSample, ui.txtMaxTime, ui.txtMaxVal,
           ui.txtMinTime, ui.txtMinVal, ui.txtPlotTime, ui.txtPlotVal}) {
         unshaped(field);
+        // Their panels are copied rather than drawn anew with every repaint of the text.
+        field->setStyle(fieldStyle);
     }
     std::for_each(ui.lblAtick.begin(), ui.lblAtick.end(), unshaped);
     std::for_each(ui.lblTTick.begin(), ui.lblTTick.end(), unshaped);
