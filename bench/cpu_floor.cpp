@@ -3,7 +3,7 @@
 // QSerialPort, reads whatever arrives, and (unless TRAZELINE_FLOOR=read) shows the last line
 // received in one line edit, so each read is one text layout and one small repaint. Nothing is
 // plotted, stored or logged. Run it as cpu_load.sh's program:
-//   TRAZELINE_BIN=build/rel/bench/trazeline_cpu_floor bench/cpu_load.sh 50 300
+//   TRAZELINE_BIN=build-release/bench/trazeline_cpu_floor bench/cpu_load.sh 50 300
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>

@@ -336,20 +336,20 @@ void frmTrazeline::BuildControls() {
 
     // The fields and labels the program rewrites with each line, redraw or pointer move hold
     // numbers, which need no text shaping (no kerning, no ligatures: they look the same); laying
-    // them out without it takes half the time.
-    auto* fieldStyle = new CachedFieldStyle(QStyleFactory::create(QApplication::style()->name()));
-    fieldStyle->setParent(this);
+    // them out without it takes half the time. The fields' panels are copied rather than drawn
+    // anew with every repaint of their text.
     const auto unshaped = [](QWidget* numbers) {
         QFont plain = numbers->font();
         plain.setStyleStrategy(
             QFont::StyleStrategy(plain.styleStrategy() | QFont::PreferNoShaping));
         numbers->setFont(plain);
     };
+    auto* fieldStyle = new CachedFieldStyle(QStyleFactory::create(QApplication::style()->name()));
+    fieldStyle->setParent(this);
     for (QLineEdit* field :
          {ui.txtDataTime, ui.txtDataVal, ui.TxtCurrentSample, ui.txtMaxTime, ui.txtMaxVal,
           ui.txtMinTime, ui.txtMinVal, ui.txtPlotTime, ui.txtPlotVal}) {
         unshaped(field);
-        // Their panels are copied rather than drawn anew with every repaint of the text.
         field->setStyle(fieldStyle);
     }
     std::for_each(ui.lblAtick.begin(), ui.lblAtick.end(), unshaped);
