@@ -57,8 +57,7 @@ void CachedFieldStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
         panels_.emplace_back(key, panel);
         found = panels_.end() - 1;
     }
-    const QPixmap& panel = found->second;
-    painter->drawPixmap(option->rect.topLeft(), panel);
+    painter->drawPixmap(option->rect.topLeft(), found->second);
 }
 
 } // namespace trazeline

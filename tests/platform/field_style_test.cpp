@@ -14,8 +14,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace trazeline {
 namespace {
