@@ -364,20 +364,22 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 /// What the process used while one input ran: processor time in user and kernel mode, page
-/// faults, and the times it gave the processor up or had it taken away.
+/// faults (of them those that read from disk: a page the system took back), and the times it gave
+/// the processor up or had it taken away.
 struct Usage {
     static Usage Now() {
         rusage u{};
         ::getrusage(RUSAGE_SELF, &u);
         const auto ms = [](const timeval& t) { return t.tv_sec * 1000LL + t.tv_usec / 1000; };
-        return {ms(u.ru_utime), ms(u.ru_stime), u.ru_minflt + u.ru_majflt, u.ru_nvcsw, u.ru_nivcsw};
+        return {ms(u.ru_utime), ms(u.ru_stime), u.ru_minflt + u.ru_majflt,
+                u.ru_majflt,    u.ru_nvcsw,     u.ru_nivcsw};
     }
     Usage operator-(const Usage& o) const {
-        return {user - o.user, system - o.system, faults - o.faults, yielded - o.yielded,
-                preempted - o.preempted};
+        return {user - o.user,         system - o.system,   faults - o.faults,
+                fromDisk - o.fromDisk, yielded - o.yielded, preempted - o.preempted};
     }
     long long user, system;
-    long faults, yielded, preempted;
+    long faults, fromDisk, yielded, preempted;
 };
 
 /// With TRAZELINE_FUZZ_SLOW_MS set, an input that takes longer is reported, and kept in the
@@ -399,8 +401,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const long long worked = used.user + used.system;
         std::fprintf(stderr,
                      "==Trazeline== slow input: %lld ms (processor %lld ms: user %lld, system "
-                     "%lld; %ld page faults; %ld waits, %ld preemptions)\n",
-                     took, worked, used.user, used.system, used.faults, used.yielded,
+                     "%lld; %ld page faults, %ld from disk; %ld waits, %ld preemptions)\n",
+                     took, worked, used.user, used.system, used.faults, used.fromDisk, used.yielded,
                      used.preempted);
         // When it began (monotonic, to match a profile recorded with -k CLOCK_MONOTONIC) and
         // the window's state then: what an input costs may depend on what earlier ones left.
