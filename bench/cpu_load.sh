@@ -28,16 +28,29 @@ if [ -z "${TRAZELINE_BIN:-}" ]; then
   cmake --build "$ROOT/build/rel" --target trazeline >/dev/null
   TRAZELINE_BIN=$ROOT/build/rel/trazeline
 fi
+if [ ! -x "$TRAZELINE_BIN" ]; then
+  echo "cpu_load: no program at $TRAZELINE_BIN (TRAZELINE_BIN)" >&2
+  exit 1
+fi
 TRAZELINE_BIN=$(realpath "$TRAZELINE_BIN") # the runs start in a scratch folder
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FBDIR:+-fbdir "$XVFB_FBDIR"} >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the file descriptor given.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FBDIR:+-fbdir "$XVFB_FBDIR"} \
+  3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 program=
 feeder=
+# Ends the program and the feeder of the current run.
+stop_run() {
+  [ -n "$program" ] && { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; } || true
+  # KILL: a feeder blocked writing to a program that stopped reading may not see TERM at once.
+  [ -n "$feeder" ] && { kill -KILL "$feeder" 2>/dev/null; wait "$feeder" 2>/dev/null; } || true
+  program=
+  feeder=
+}
 cleanup() {
   [ -n "$program" ] && kill "$program" 2>/dev/null || true
   [ -n "$feeder" ] && kill -KILL "$feeder" 2>/dev/null || true
@@ -46,7 +59,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "cpu_load: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -1 "$work/display")
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
 ticks_per_second=$(getconf CLK_TCK)
@@ -69,7 +84,13 @@ measure() {
   (cd "$work" && exec "$TRAZELINE_BIN") >/dev/null 2>>"$work/program.err" &
   program=$!
   local win
-  win=$(xdotool search --sync --onlyvisible --name '^Trazeline' | head -1)
+  if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trazeline' | head -1) ||
+    [ -z "$win" ]; then
+    echo "cpu_load: no window of the program appeared during the $case run; its errors:" >&2
+    tail -5 "$work/program.err" >&2
+    stop_run
+    return 1
+  fi
   sleep 5.5 # the splash closes after five seconds
   xdotool windowfocus --sync "$win"
   xdotool key --clearmodifiers alt+c
@@ -92,9 +113,7 @@ measure() {
   # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
   local windows
   windows=$(xdotool search --onlyvisible --name '^Trazeline' 2>/dev/null | wc -l)
-  kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; program=
-  # KILL: a feeder blocked writing to a program that stopped reading may not see TERM at once.
-  kill -KILL "$feeder" 2>/dev/null || true; wait "$feeder" 2>/dev/null || true; feeder=
+  stop_run
   if [ -z "$after" ]; then
     echo "cpu_load: the program ended during the $case run; its errors:" >&2
     tail -5 "$work/program.err" >&2
@@ -111,7 +130,9 @@ measure() {
 declare -A results
 for run in $(seq "$RUNS"); do
   for c in "${cases[@]}"; do
-    read -r value woke < <(measure "$c") || continue
+    # In this shell, not a subshell, so that the cleanup sees the program and feeder it started.
+    measure "$c" >"$work/result" || continue
+    read -r value woke <"$work/result"
     results[$c]="${results[$c]:-} $value:$woke"
     echo "run $run/$RUNS  $c: $value % of a core, $woke wake-ups/s" >&2
   done

@@ -224,6 +224,16 @@ double BytesPerSample(Series series) {
     return (ResidentBytes() - before) / double(N);
 }
 
+/// A figure of the summary table, or "-" where a series was not measured.
+std::string Cell(double value, const char* format) {
+    if (std::isnan(value)) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 /// Console output as usual, and the time per iteration of every case kept for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -272,12 +282,14 @@ public:
                         std::snprintf(goalText, sizeof goalText, "<= %.0fx %s", goal,
                                       met ? "met" : "MISSED");
                     }
-                    std::printf("%-20s %11.3f %11.3f %11.3f %8.2fx %8.1fx %8.1fx %8.1fx %s\n",
-                                CaseName(s, n, pen, Way::Summarised)
-                                    .substr(0, CaseName(s, n, pen, Way::Summarised).find('/'))
-                                    .c_str(),
-                                summarised, walked, every, cost, walked / walkedBase,
-                                walked / summarised, every / summarised, goalText);
+                    const std::string name = CaseName(s, n, pen, Way::Summarised);
+                    std::printf("%-20s %11s %11s %11s %9s %9s %9s %9s %s\n",
+                                name.substr(0, name.find('/')).c_str(),
+                                Cell(summarised, "%.3f").c_str(), Cell(walked, "%.3f").c_str(),
+                                Cell(every, "%.3f").c_str(), Cell(cost, "%.2fx").c_str(),
+                                Cell(walked / walkedBase, "%.1fx").c_str(),
+                                Cell(walked / summarised, "%.1fx").c_str(),
+                                Cell(every / summarised, "%.1fx").c_str(), goalText);
                 }
             }
         }

@@ -354,6 +354,30 @@ struct StateAtStart {
 
 } // namespace
 
+// The sanitizers' settings live in the target itself, so that replaying an input by hand behaves
+// as the fuzzing run does. The environment's ASAN_OPTIONS and LSAN_OPTIONS still come on top.
+//
+// A small quarantine keeps the leak check after each input fast (it scans the whole heap). Freed
+// memory stays with the process instead of going back to the system every 5 s, after which the
+// next inputs would fault its pages in again (-rss_limit_mb bounds the process).
+extern "C" const char* __asan_default_options() {
+    return "halt_on_error=1:detect_leaks=1:quarantine_size_mb=16:"
+           "allocator_release_to_os_interval_ms=-1";
+}
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
+// Only leaks whose allocation is made and lost entirely inside a system library belong here,
+// never a leak in Trazeline's own code: fontconfig keeps parts of its parsed configuration
+// (FcInitLoadConfigAndFonts, through expat) unreachable after Qt's font database loads it on the
+// first text drawn. The list of used suppressions is not printed after every input.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Both live as long as the process and are never destroyed: libFuzzer ends it with exit(),

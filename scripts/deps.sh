@@ -1,9 +1,10 @@
 # Sourced by scripts/run and scripts/test: the one place that lists the Debian packages, and
 # installs those that are missing. Runs apt-get update at most once, and only when needed.
 
-# Enough to build and run the program and the simulator.
+# Enough to build and run the program and the simulator, and to pack the .deb (cpack needs
+# `file` and dpkg-dev's dpkg-shlibdeps, which build-essential brings).
 TRAZELINE_RUN_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config file
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-dejavu-core fonts-liberation
 )
@@ -12,7 +13,7 @@ TRAZELINE_PACKAGES=(
   "${TRAZELINE_RUN_PACKAGES[@]}"
   libgtest-dev googletest libbenchmark-dev
   clang-format xvfb xauth dpkg-dev desktop-file-utils
-  xdotool python3 clang libclang-rt-dev
+  xdotool python3 clang libclang-rt-dev llvm
 )
 
 # trazeline_install_deps [PACKAGE...]: the packages given, or all of TRAZELINE_PACKAGES.
@@ -40,8 +41,18 @@ trazeline_install_deps() {
     sudo=(sudo)
   fi
   echo "Installing missing packages: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # apt and dpkg talk a lot even when asked to be quiet: their output is shown only on failure.
+  local log
+  log=$(mktemp)
+  if ! { "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+      -o Dpkg::Use-Pty=0 "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "trazeline: installing ${missing[*]} failed (apt-get's output above)" >&2
+    return 1
+  fi
+  rm -f "$log"
 }
 
 trazeline_build() {

@@ -16,6 +16,14 @@ QSize WrapCheckBox::sizeHint() const {
     return {std::min(hint.width(), width() > 0 ? width() : hint.width()), hint.height() * 2};
 }
 
+QRect WrapCheckBox::captionRect() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    const int left = indicator.right() + 4;
+    return {left, 0, width() - left, height()};
+}
+
 void WrapCheckBox::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton option;
@@ -25,8 +33,7 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
     box.rect = indicator;
     box.rect.moveTop((height() - indicator.height()) / 2);
     p.drawPrimitive(QStyle::PE_IndicatorCheckBox, box);
-    const int left = indicator.right() + 4;
-    const QRect textRect(left, 0, width() - left, height());
+    const QRect textRect = captionRect();
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | TextFlags, text());
@@ -50,7 +57,7 @@ void WrapPushButton::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_PushButton, option);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | TextFlags, text());
+    p.drawText(captionRect(), Qt::AlignCenter | TextFlags, text());
 }
 
 } // namespace trazeline

@@ -12,6 +12,8 @@ class WrapCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
     QSize sizeHint() const override;
+    /// Where the caption is drawn, beside the indicator.
+    QRect captionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,6 +25,8 @@ class WrapPushButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
+    /// Where the caption is drawn, inside the button's frame.
+    QRect captionRect() const { return rect().adjusted(3, 2, -3, -2); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -31,12 +31,13 @@ while read -r file; do
   esac
 done <<<"$files"
 
-# What dpkg-shlibdeps found, plus the plugins Qt loads at run time (window system, SVG images).
+# What dpkg-shlibdeps found, plus the plugins Qt loads at run time (window system, SVG images)
+# and the font the window's captions are measured for.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 depend_names=$(sed 's/ ([^)]*)//g; s/ *| */\n/g; s/, /\n/g' <<<"$depends")
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 \
-  libqt6svg6 qt6-qpa-plugins; do
+  libqt6svg6 qt6-qpa-plugins fonts-liberation; do
   grep -qxF -- "$package" <<<"$depend_names" || problem "Depends lacks $package"
 done
 if grep -q -- '-dev$' <<<"$depend_names"; then

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -32,6 +34,32 @@ PseudoTerminal::~PseudoTerminal() {
     closeMaster();
     if (slave_ >= 0) {
         ::close(slave_);
+    }
+    RemoveStaleLock(device_);
+}
+
+void RemoveStaleLock(const QString& device) {
+    if (device.isEmpty()) {
+        return;
+    }
+    // The serial port's lock file names the device below /dev with "/" as "_": /dev/pts/7 has
+    // LCK..pts_7.
+    const QString name = device.startsWith(QStringLiteral("/dev/"))
+                             ? device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'))
+                             : QFileInfo(device).fileName();
+    for (const QString& folder :
+         {QStringLiteral("/run/lock"), QStringLiteral("/var/lock"), QStringLiteral("/tmp")}) {
+        QFile lock(folder + QStringLiteral("/LCK..") + name);
+        if (!lock.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const pid_t owner = pid_t(lock.readLine().trimmed().toLongLong());
+        lock.close();
+        // A process killed while it held the port leaves its lock behind; one that still lives
+        // keeps it.
+        if (owner > 0 && ::kill(owner, 0) == -1 && errno == ESRCH) {
+            lock.remove();
+        }
     }
 }
 

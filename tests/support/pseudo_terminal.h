@@ -42,6 +42,11 @@ private:
     std::atomic<bool> closing_{false};
 };
 
+/// Removes the serial-port lock file of `device` when the process that took it has ended: a
+/// program killed while connected cannot remove it itself, and a leftover lock owned by root
+/// refuses every later user of that pseudo-terminal number.
+void RemoveStaleLock(const QString& device);
+
 /// Plays a script against a pseudo-terminal from a thread of its own, as a Tarnik would send
 /// while the window's event loop runs. Ending the writer cancels what is left and waits for it.
 class TarnikWriter {
