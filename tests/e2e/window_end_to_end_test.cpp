@@ -230,7 +230,7 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
 
-TEST_F(EndToEndTest, SimulatorKilledMidStream_PortClosesAtOnceWithOneMessageAndNothingLost) {
+TEST_F(EndToEndTest, SimulatorKilledMidStream_ConnectWaitsMarkedWithoutABoxAndNothingIsLost) {
     QTemporaryDir scripts;
     ASSERT_TRUE(scripts.isValid());
     QFile script(scripts.filePath(QStringLiteral("count.txt")));
@@ -243,23 +243,17 @@ TEST_F(EndToEndTest, SimulatorKilledMidStream_PortClosesAtOnceWithOneMessageAndN
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 30; }, Eventually));
 
-    QElapsedTimer sinceKill;
-    qint64 closedAfter = -1;
-    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [&](bool on) {
-        if (!on && closedAfter < 0) {
-            closedAfter = sinceKill.elapsed();
-        }
-    });
-    sinceKill.start();
+    // Killed, the simulator leaves its link behind, pointing nowhere: the port waits for it.
     sim->process().kill();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ui.chkConnect->isChecked(); }, Eventually));
-    EXPECT_LT(closedAfter, 200);
-    EXPECT_FALSE(w->comm->PortOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(w->ui.chkConnect); }, Eventually));
+    EXPECT_TRUE(w->comm->Away());
     QTest::qWait(300);
-    ASSERT_EQ(reporter->boxes.size(), 1u);
-    EXPECT_EQ(reporter->boxes[0].text, QStringLiteral("The selected COM port is not available."));
-    EXPECT_TRUE(reporter->boxes[0].detail.contains(QStringLiteral("went away")))
-        << reporter->boxes[0].detail.toStdString();
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_FALSE(w->ui.cboCom->isEnabled());
+    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
+        << w->ui.chkConnect->toolTip().toStdString();
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
 
     // Every sample handled is stored and logged, in order; only the line cut by the kill may
     // be a beginning of its number.
