@@ -102,9 +102,10 @@ QString AccessDeniedText(const QString& device) {
                               "\"sudo usermod -aG %2 $USER\". Log out and in again afterwards.")
             .arg(device, group);
     }
-    return QStringLiteral("Permission denied: you may not open %1 (%2), and no group but root may "
-                          "read and write it. Only an administrator can grant access, for example "
-                          "with a udev rule that gives the device to a group such as dialout.")
+    return QStringLiteral(
+               "Permission denied: you may not open %1 (%2), and no group other than "
+               "root may read and write it. Only an administrator can grant access, for example "
+               "with a udev rule that gives the device to a group such as dialout.")
         .arg(device, ModeText(device));
 }
 
