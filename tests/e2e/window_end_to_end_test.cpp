@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +273,63 @@ TEST_F(EndToEndTest, SimulatorKilledMidStream_ConnectWaitsMarkedWithoutABoxAndNo
         }
         EXPECT_EQ(records[qsizetype(k)],
                   " " + QByteArray::number(int(k) + 1) + ", " + got + ", 0,\r");
+    }
+}
+
+TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) {
+    // The simulator goes away twice, for 1.5 s and for 0.8 s, and comes back under its name each
+    // time, going on with its script where it left off.
+    constexpr int Samples = 300;
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    QFile script(scripts.filePath(QStringLiteral("drops.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("!PNTS 1000\n!RSET\n!PLOT ON\n!SAVD ON\n");
+    for (int k = 1; k <= Samples; ++k) {
+        script.write(QByteArray::number(k) + "\n");
+        if (k == 100) {
+            script.write("#away 1500\n");
+        } else if (k == 200) {
+            script.write("#away 800\n");
+        }
+    }
+    script.write("end of script\n");
+    script.close();
+
+    int unchecks = 0;
+    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w,
+                     [&](bool on) { unchecks += on ? 0 : 1; });
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    QSignalSpy lost(w->comm, &TarnikComm::deviceLost);
+    QSignalSpy back(w->comm, &TarnikComm::deviceBack);
+    bool markedWhileAway = false;
+    QObject::connect(w->comm, &TarnikComm::deviceLost, w, [&] {
+        QTimer::singleShot(50, w, [&] { markedWhileAway = w->isMarked(w->ui.chkConnect); });
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return MessageTexts().contains(QStringLiteral("end of script")); }, Eventually))
+        << "values so far: " << Values().size() << ", drops " << lost.count();
+    EXPECT_EQ(lost.count(), 2);
+    EXPECT_EQ(back.count(), 2);
+    EXPECT_TRUE(markedWhileAway);
+    EXPECT_FALSE(w->isMarked(w->ui.chkConnect));
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_EQ(unchecks, 0);
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+    EXPECT_EQ(MessageTexts(), QStringList(QStringLiteral("end of script")));
+
+    w->ui.chkSaveData->setChecked(false);
+    std::vector<double> expected;
+    for (int k = 1; k <= Samples; ++k) {
+        expected.push_back(k);
+    }
+    EXPECT_EQ(Values(), expected);
+    const QList<QByteArray> records = FileBytes(QStringLiteral("tarnikdat.txt")).split('\n');
+    ASSERT_EQ(records.size(), Samples + 1) << "one record per sample, and the last line end";
+    for (int k = 0; k < Samples; ++k) {
+        const QByteArray n = QByteArray::number(k + 1);
+        ASSERT_EQ(records[k], " " + n + ", " + n + ", 0,\r") << "record " << k;
     }
 }
 
