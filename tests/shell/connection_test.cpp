@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QSerialPort>
 #include <QTest>
@@ -178,6 +179,18 @@ QList<QByteArray> LogRecords(const QString& name) {
 
 class DeviceAwayTest : public ConnectionTest {
 protected:
+    /// How many pixels of the Connect check box, as drawn, have the light red of a mark.
+    int MarkPixels() const {
+        const QImage face = w->ui.chkConnect->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                count += face.pixel(x, y) == qRgb(255, 204, 204) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     QString LinkPath() const { return rig.folder() + QStringLiteral("/tarnik"); }
 
     /// Connects to COM 1 and sees one sample through.
@@ -224,6 +237,8 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
         << w->ui.chkConnect->toolTip().toStdString();
     EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(goneAt)) << "and since when";
+    EXPECT_TRUE(w->isMarked(w->ui.chkConnect));
+    EXPECT_GT(MarkPixels(), 0) << "the box is drawn light red";
 
     // Three seconds later the same name is back, on a new pty that already holds text: that is
     // dropped, as at any connect.
@@ -238,6 +253,8 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
     EXPECT_LT(sinceBack.elapsed(), 1000) << "reopened within a second of its return";
     EXPECT_EQ(w->ui.chkConnect->toolTip(), ownTip) << "the mark clears";
+    EXPECT_FALSE(w->isMarked(w->ui.chkConnect));
+    EXPECT_EQ(MarkPixels(), 0);
 
     ASSERT_TRUE(back.write("3\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 3; }, Eventually));
@@ -366,6 +383,23 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
 
     w->ui.chkSaveMsgs->setChecked(false);
     EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")), (QList<QByteArray>{"one", "tw", "o"}));
+}
+
+TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(w->ui.chkConnect); }, Eventually));
+    // As a run held up by a box would leave it: the beginning of a line, not yet ended.
+    w->receive.Carry = "tw";
+
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
+    QTest::qWait(200);
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("tw"), QStringLiteral("o")}));
 }
 
 TEST_F(ConnectionTest, DeviceGone_WhileTheOverloadBoxIsOpenAddsNoSecondBox) {
