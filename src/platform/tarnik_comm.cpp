@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,16 @@ bool HungUp(int fd) {
         ready = ::poll(&probe, 1, 0);
     } while (ready < 0 && errno == EINTR);
     return ready > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+/// The file-system entry a name is right now (not what it points to), or none when it is gone.
+std::optional<EntryStamp> StampOf(const QString& path) {
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) {
+        return std::nullopt;
+    }
+    return EntryStamp{std::uint64_t(entry.st_dev), std::uint64_t(entry.st_ino),
+                      std::int64_t(entry.st_ctim.tv_sec), std::int64_t(entry.st_ctim.tv_nsec)};
 }
 
 /// The device's kind and permissions, owner and group, as "ls -l" shows them: crw-rw---- root
@@ -150,6 +162,7 @@ void TarnikComm::setPortOpen(bool open) {
     salvaged_.clear();
     devicePath_ = QFileInfo(chosen.device).canonicalFilePath();
     stableName_ = chosen.stableName.isEmpty() ? chosen.device : chosen.stableName;
+    stableStamp_ = StampOf(stableName_);
 }
 
 bool TarnikComm::openDevice(const QString& device) {
@@ -225,7 +238,13 @@ void TarnikComm::lookForReturn() {
         return; // what the device said before it went is read first, never mixed with the new
     }
     // The same device is the one behind the same name: a different one that took its place in
-    // the port list is not it.
+    // the port list is not it. A link comes back made anew, by the simulator or the system that
+    // offers the device; the old link left behind may point to another device by now (a
+    // pseudo-terminal's number is given out again).
+    const std::optional<EntryStamp> stamp = StampOf(stableName_);
+    if (!stamp || (QFileInfo(stableName_).isSymLink() && stamp == stableStamp_)) {
+        return;
+    }
     const QString device = QFileInfo(stableName_).canonicalFilePath();
     if (device.isEmpty() || !openDevice(device)) {
         return; // not back yet, or not ready (still being set up, or held): the next look tries
@@ -237,6 +256,7 @@ void TarnikComm::lookForReturn() {
     returnLook_->stop();
     lost_ = false;
     devicePath_ = device;
+    stableStamp_ = stamp;
     Input(); // whatever it held at the moment of opening is never handled, as at any open
     if (lost_) {
         return; // gone again at once: deviceLost was raised, and the look goes on

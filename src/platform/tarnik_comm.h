@@ -7,10 +7,22 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class QTimer;
 
 namespace trazeline {
+
+/// Which file-system entry a name was when it was looked at: an entry removed and made anew is
+/// another one, even under the same name.
+struct EntryStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changedSec = 0;
+    std::int64_t changedNsec = 0;
+    bool operator==(const EntryStamp&) const = default;
+};
 
 /// The detail line for a device that this user may not read and write: it names the group whose
 /// members may (one with read and write permission on the device, other than root), or, when
@@ -82,11 +94,12 @@ private:
     int port_ = 0;
     bool open_ = false;
     bool lost_ = false;
-    bool waiting_ = false;         ///< inside WaitForInput or Input: the caller reads what arrives
-    QByteArray salvaged_;          ///< text that was waiting when the device went away
-    QString devicePath_;           ///< the opened device node, links resolved
-    QString stableName_;           ///< the name the opened device comes back under
-    QTimer* returnLook_ = nullptr; ///< runs while the device is away
+    bool waiting_ = false; ///< inside WaitForInput or Input: the caller reads what arrives
+    QByteArray salvaged_;  ///< text that was waiting when the device went away
+    QString devicePath_;   ///< the opened device node, links resolved
+    QString stableName_;   ///< the name the opened device comes back under
+    std::optional<EntryStamp> stableStamp_; ///< that name's entry when the device was opened
+    QTimer* returnLook_ = nullptr;          ///< runs while the device is away
 };
 
 } // namespace trazeline

@@ -363,6 +363,33 @@ TEST_F(SerialPortTest, DeviceBack_TheSameLinkIsReopenedOnceAndItsWaitingTextDrop
     EXPECT_EQ(lost.count(), 1);
 }
 
+TEST_F(SerialPortTest, DeviceBack_AnOldLinkThatNowLeadsToAnotherDeviceIsNotIt) {
+    // The link of a simulator that was killed stays behind; the pseudo-terminal number it names
+    // may be given to another program's device. Here the link leads through a second one that
+    // the test points elsewhere, as the number given out again would.
+    const QString via = rig.folder() + QStringLiteral("/../via");
+    ASSERT_TRUE(QFile::link(first.device(), via));
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), via));
+    TarnikComm comm;
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    QSignalSpy lost(&comm, &TarnikComm::deviceLost);
+    QSignalSpy back(&comm, &TarnikComm::deviceBack);
+    first.closeMaster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() == 1; }, Eventually));
+
+    ASSERT_TRUE(QFile::remove(via));
+    ASSERT_TRUE(QFile::link(second.device(), via));
+    QTest::qWait(4 * TarnikComm::ReturnLookMs);
+    EXPECT_EQ(back.count(), 0);
+    EXPECT_TRUE(comm.Away());
+
+    // Its simulator, started again, makes its link anew: that is the device back.
+    ASSERT_TRUE(QFile::remove(rig.folder() + QStringLiteral("/a")));
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), second.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back.count() == 1; }, Eventually));
+    EXPECT_TRUE(comm.Receiving());
+}
+
 TEST_F(SerialPortTest, DeviceGone_AFailedReadOnALivePortIsNoLoss) {
     ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
     TarnikComm comm;
