@@ -5,31 +5,57 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 using namespace tarniksim;
 
 namespace {
 
-/// Plays one scenario from its start until the program closes the port or a signal comes.
-void Play(const SimPty& pty, const ScenarioFactory& factory, bool paced) {
-    const std::unique_ptr<Scenario> scenario = factory.Start();
+/// Plays a scenario on from where it stands until the program closes the port, a signal comes,
+/// or an away step; returns that step's milliseconds.
+std::optional<int> Play(const SimPty& pty, Scenario& scenario, bool paced) {
     if (!pty.sleepUntil(Clock::now() + SettleAfterOpen)) {
-        return;
+        return std::nullopt;
     }
     for (;;) {
-        const std::optional<Step> step = scenario->Next();
+        const std::optional<Step> step = scenario.Next();
         if (!step) {
             // Said all there is: stay quiet until the program lets go of the port.
             while (pty.sleepUntil(Clock::now() + LookEvery)) {
             }
-            return;
+            return std::nullopt;
+        }
+        if (step->away) {
+            return step->slotMs;
         }
         const auto start = Clock::now();
         if (!pty.send(step->bytes, paced) ||
             !pty.sleepUntil(start + std::chrono::milliseconds(step->slotMs))) {
-            return;
+            return std::nullopt;
         }
     }
+}
+
+/// The simulator's port: a pseudo-terminal and the link that offers it.
+struct Port {
+    std::unique_ptr<SimPty> pty;
+    std::unique_ptr<PortLink> link;
+    QString error;
+};
+
+Port Offer(const QString& name) {
+    Port port;
+    port.pty = std::make_unique<SimPty>();
+    if (!port.pty->isValid()) {
+        port.error = port.pty->error();
+        return port;
+    }
+    port.link = std::make_unique<PortLink>(VirtualPortFolder(), name, port.pty->device());
+    if (!port.link->isValid()) {
+        port.error = port.link->error();
+    }
+    return port;
 }
 
 } // namespace
@@ -57,7 +83,13 @@ int main(int argc, char** argv) {
         "               connection when more than 350 arrive within a second.\n"
         "  nocr         text that never ends a line (no CR at all).\n"
         "  replay FILE  the lines of FILE, each ended by CR instead of LF or CR LF; a line\n"
-        "               \"#pause MS\" waits MS milliseconds instead. Then it stays quiet."));
+        "               \"#pause MS\" waits MS milliseconds instead. Then it stays quiet.\n"
+        "               A line \"#away MS\" goes away as an unplugged device does: once the\n"
+        "               program has read what was sent, the link is removed and the\n"
+        "               pseudo-terminal closed; MS milliseconds later a\n"
+        "               new one is offered under the same name. When a program opens that\n"
+        "               one, the replay goes on with the line after \"#away\" (any other new\n"
+        "               open, after the program closed the port itself, starts from the top)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption nameOption(
@@ -95,23 +127,42 @@ int main(int argc, char** argv) {
     }
 
     InstallStopSignals();
-    const SimPty pty;
-    if (!pty.isValid()) {
-        return fail(pty.error());
-    }
-    const PortLink link(VirtualPortFolder(), name, pty.device());
-    if (!link.isValid()) {
-        return fail(link.error());
+    Port port = Offer(name);
+    if (!port.error.isEmpty()) {
+        return fail(port.error);
     }
     std::printf("tarnik-sim: %s is the virtual port \"%s\" (%s), playing %s\n",
-                qPrintable(pty.device()), qPrintable(name), qPrintable(link.path()),
+                qPrintable(port.pty->device()), qPrintable(name), qPrintable(port.link->path()),
                 qPrintable(words.value(0, QStringLiteral("demo"))));
     std::fflush(stdout);
 
     const bool paced = !parser.isSet(unpacedOption);
-    while (pty.waitForOpen()) {
-        Play(pty, *factory, paced);
-        pty.discardUnread();
+    std::unique_ptr<Scenario> resumed; ///< the play to go on with after an away step
+    while (port.pty->waitForOpen()) {
+        std::unique_ptr<Scenario> scenario = resumed ? std::move(resumed) : factory->Start();
+        const std::optional<int> awayMs = Play(*port.pty, *scenario, paced);
+        if (!awayMs) {
+            port.pty->discardUnread();
+            continue;
+        }
+        // Gone as an unplugged device, once what it said has arrived: first no longer offered,
+        // then the line hangs up.
+        port.pty->drain(DrainLimit);
+        port.link.reset();
+        port.pty.reset();
+        std::printf("tarnik-sim: away for %d ms\n", *awayMs);
+        std::fflush(stdout);
+        if (!RestFor(std::chrono::milliseconds(*awayMs))) {
+            return 0;
+        }
+        port = Offer(name);
+        if (!port.error.isEmpty()) {
+            return fail(port.error);
+        }
+        std::printf("tarnik-sim: back as %s under \"%s\"\n", qPrintable(port.pty->device()),
+                    qPrintable(name));
+        std::fflush(stdout);
+        resumed = std::move(scenario);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -12,6 +13,19 @@ namespace {
 
 QByteArray Line(const QByteArray& text) {
     return text + '\r';
+}
+
+/// The milliseconds of a replay line "WORD MS" (MS a whole number, 0 or more), if it is one.
+std::optional<int> TimedLine(const QByteArray& line, const char* word) {
+    if (!line.startsWith(word)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int ms = line.mid(qsizetype(std::strlen(word))).trimmed().toInt(&ok);
+    if (!ok || ms < 0) {
+        return std::nullopt;
+    }
+    return ms;
 }
 
 /// Replays a prepared list of steps once.
@@ -123,13 +137,13 @@ std::vector<Step> ReplaySteps(const QByteArray& file) {
         if (line.endsWith('\r')) {
             line.chop(1);
         }
-        if (line.startsWith("#pause ")) {
-            bool ok = false;
-            const int ms = line.mid(7).trimmed().toInt(&ok);
-            if (ok && ms >= 0) {
-                steps.push_back({QByteArray(), ms});
-                continue;
-            }
+        if (const std::optional<int> ms = TimedLine(line, "#pause ")) {
+            steps.push_back({QByteArray(), *ms});
+            continue;
+        }
+        if (const std::optional<int> ms = TimedLine(line, "#away ")) {
+            steps.push_back({QByteArray(), *ms, true});
+            continue;
         }
         steps.push_back({Line(line), 0});
     }

@@ -12,10 +12,12 @@
 namespace tarniksim {
 
 /// Bytes to send, and how long after their first byte the next step may begin at the earliest.
-/// A step without bytes is a plain pause.
+/// A step without bytes is a plain pause; an away step instead takes the port away for slotMs
+/// and offers it again under the same name (as a device that is unplugged and plugged back).
 struct Step {
     QByteArray bytes;
     int slotMs = 0;
+    bool away = false;
     bool operator==(const Step&) const = default;
 };
 
@@ -44,7 +46,8 @@ private:
 };
 
 /// A replay file's steps: each line, its LF or CR LF end replaced by one CR; a line
-/// "#pause MS" becomes a pause of MS milliseconds.
+/// "#pause MS" becomes a pause of MS milliseconds, a line "#away MS" an away step of MS
+/// milliseconds.
 std::vector<Step> ReplaySteps(const QByteArray& file);
 
 /// The directives the demo opens with, so that the plot shows at once.

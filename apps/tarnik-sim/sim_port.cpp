@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <thread>
@@ -47,6 +48,18 @@ void InstallStopSignals() {
 
 bool StopRequested() {
     return stopSignal != 0;
+}
+
+bool RestFor(std::chrono::milliseconds time) {
+    const auto until = Clock::now() + time;
+    while (!StopRequested()) {
+        const auto now = Clock::now();
+        if (now >= until) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(until - now, LookEvery));
+    }
+    return false;
 }
 
 SimPty::SimPty() {
@@ -136,6 +149,22 @@ bool SimPty::send(const QByteArray& bytes, bool paced) const {
 
 void SimPty::discardUnread() const {
     ::tcflush(master_, TCIOFLUSH);
+}
+
+void SimPty::drain(Clock::duration limit) const {
+    // The bytes the program has not read wait in the device's input queue.
+    const int device =
+        ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (device < 0) {
+        return;
+    }
+    const auto until = Clock::now() + limit;
+    int waiting = 0;
+    while (::ioctl(device, TIOCINQ, &waiting) == 0 && waiting > 0 && Clock::now() < until &&
+           !StopRequested()) {
+        std::this_thread::sleep_for(LookEvery);
+    }
+    ::close(device);
 }
 
 PortLink::PortLink(const QString& folder, const QString& name, const QString& device)

@@ -13,6 +13,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::nanoseconds CharTime{1'041'667};
 /// How often a waiting simulator looks for an opening program, a hang-up or a signal.
 constexpr std::chrono::milliseconds LookEvery{10};
+/// How long a simulator about to go away waits at most for the program to read what was sent.
+constexpr std::chrono::seconds DrainLimit{1};
 /// Time a program gets after opening the port before the first byte: it drops whatever waits
 /// at the moment it connects, and the scenario's first line must not be lost to that.
 constexpr std::chrono::milliseconds SettleAfterOpen{100};
@@ -21,6 +23,8 @@ constexpr std::chrono::milliseconds SettleAfterOpen{100};
 void InstallStopSignals();
 /// Whether one of those signals came.
 bool StopRequested();
+/// Sleeps for `time` with no port at all, looking out for a stop signal; false if one came.
+bool RestFor(std::chrono::milliseconds time);
 
 /// The master side of a raw pseudo-terminal. The master reports a hang-up while no program has
 /// the device open; that is how an opening and a closing program are noticed.
@@ -46,6 +50,9 @@ public:
     bool send(const QByteArray& bytes, bool paced) const;
     /// Drops what the closed device did not read, so that the next program starts clean.
     void discardUnread() const;
+    /// Waits until the program has read everything sent, at most `limit`: closing the line
+    /// would drop what it has not read yet.
+    void drain(Clock::duration limit) const;
 
 private:
     int master_ = -1;

@@ -40,7 +40,8 @@ QList<PortDevice> VirtualPorts() {
         if (target.isEmpty()) {
             continue; // points nowhere: its simulator has ended
         }
-        ports.push_back({target, QStringLiteral("%1 (virtual port \"%2\")").arg(target, name)});
+        ports.push_back({target, QStringLiteral("%1 (virtual port \"%2\")").arg(target, name),
+                         link.absoluteFilePath()});
     }
     return ports;
 }
@@ -62,7 +63,8 @@ QList<PortDevice> SystemPorts() {
         if (!words.isEmpty()) {
             description += QStringLiteral(" (%1)").arg(words.join(QStringLiteral(", ")));
         }
-        ports.push_back({info.systemLocation(), description});
+        ports.push_back(
+            {info.systemLocation(), description, StableDeviceName(info.systemLocation())});
     }
     return ports;
 }
@@ -71,6 +73,22 @@ QList<PortDevice> SystemPorts() {
 
 QList<PortDevice> PortDevices() {
     return VirtualPorts() + SystemPorts();
+}
+
+QString StableDeviceName(const QString& device, const QString& byIdFolder) {
+    const QDir folder(byIdFolder);
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (!target.isEmpty()) {
+        const QStringList names =
+            folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& name : names) {
+            const QFileInfo link(folder.filePath(name));
+            if (link.isSymLink() && link.canonicalFilePath() == target) {
+                return link.absoluteFilePath();
+            }
+        }
+    }
+    return device;
 }
 
 QString VirtualPortFolder() {

@@ -6,10 +6,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -64,9 +68,63 @@ bool HungUp(int fd) {
     return ready > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+/// The file-system entry a name is right now (not what it points to), or none when it is gone.
+std::optional<EntryStamp> StampOf(const QString& path) {
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) {
+        return std::nullopt;
+    }
+    return EntryStamp{std::uint64_t(entry.st_dev), std::uint64_t(entry.st_ino),
+                      std::int64_t(entry.st_ctim.tv_sec), std::int64_t(entry.st_ctim.tv_nsec)};
+}
+
+/// The device's kind and permissions, owner and group, as "ls -l" shows them: crw-rw---- root
+/// dialout.
+QString ModeText(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return QString();
+    }
+    QString mode = S_ISCHR(info.st_mode)   ? QStringLiteral("c")
+                   : S_ISDIR(info.st_mode) ? QStringLiteral("d")
+                                           : QStringLiteral("-");
+    const mode_t bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,
+                           S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+    for (int k = 0; k < 9; ++k) {
+        mode += (info.st_mode & bits[k]) ? QLatin1Char("rwx"[k % 3]) : QLatin1Char('-');
+    }
+    const QFileInfo names(path);
+    const auto orId = [](const QString& name, unsigned id) {
+        return name.isEmpty() ? QString::number(id) : name;
+    };
+    return QStringLiteral("%1 %2 %3")
+        .arg(mode, orId(names.owner(), info.st_uid), orId(names.group(), info.st_gid));
+}
+
 } // namespace
 
-TarnikComm::TarnikComm(QObject* parent) : QObject(parent), serial_(new QSerialPort(this)) {
+QString AccessDeniedText(const QString& device) {
+    const QFileInfo info(device);
+    const QString group = info.group();
+    const bool groupMayUse =
+        info.permission(QFile::ReadGroup) && info.permission(QFile::WriteGroup);
+    if (groupMayUse && !group.isEmpty() && info.groupId() != 0) {
+        return QStringLiteral("Permission denied: you may not open %1. Members of the group "
+                              "\"%2\" may read and write it; an administrator can add you with "
+                              "\"sudo usermod -aG %2 $USER\". Log out and in again afterwards.")
+            .arg(device, group);
+    }
+    return QStringLiteral(
+               "Permission denied: you may not open %1 (%2), and no group other than "
+               "root may read and write it. Only an administrator can grant access, for example "
+               "with a udev rule that gives the device to a group such as dialout.")
+        .arg(device, ModeText(device));
+}
+
+TarnikComm::TarnikComm(QObject* parent)
+    : QObject(parent), serial_(new QSerialPort(this)), returnLook_(new QTimer(this)) {
+    returnLook_->setInterval(ReturnLookMs);
+    connect(returnLook_, &QTimer::timeout, this, &TarnikComm::lookForReturn);
     connect(serial_, &QSerialPort::readyRead, this, [this] {
         if (!waiting_) {
             Q_EMIT OnComm();
@@ -81,6 +139,7 @@ void TarnikComm::setPortOpen(bool open) {
     if (!open) {
         open_ = false;
         lost_ = false;
+        returnLook_->stop(); // no longer waiting for a device that went away
         salvaged_.clear();
         if (serial_->isOpen()) {
             serial_->close();
@@ -94,20 +153,26 @@ void TarnikComm::setPortOpen(bool open) {
     if (port_ < 1 || port_ > devices.size()) {
         throw Failure(Text(NoDeviceText(port_, devices.size())));
     }
-    const QString device = devices[port_ - 1].device;
+    const PortDevice& chosen = devices[port_ - 1];
+    if (!openDevice(chosen.device)) {
+        throw Failure(Text(openFailureText(chosen.device)));
+    }
+    open_ = true;
+    lost_ = false;
+    salvaged_.clear();
+    devicePath_ = QFileInfo(chosen.device).canonicalFilePath();
+    stableName_ = chosen.stableName.isEmpty() ? chosen.device : chosen.stableName;
+    stableStamp_ = StampOf(stableName_);
+}
+
+bool TarnikComm::openDevice(const QString& device) {
     serial_->setPortName(device); // a name starting with "/" is taken as the device's path
     serial_->setBaudRate(BaudRate);
     serial_->setDataBits(QSerialPort::Data8);
     serial_->setParity(QSerialPort::NoParity);
     serial_->setStopBits(QSerialPort::OneStop);
     serial_->setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial_->open(QIODevice::ReadWrite)) {
-        throw Failure(Text(openFailureText(device)));
-    }
-    open_ = true;
-    lost_ = false;
-    salvaged_.clear();
-    devicePath_ = QFileInfo(device).canonicalFilePath();
+    return serial_->open(QIODevice::ReadWrite);
 }
 
 QString TarnikComm::openFailureText(const QString& device) const {
@@ -117,15 +182,7 @@ QString TarnikComm::openFailureText(const QString& device) const {
     case QSerialPort::PermissionError:
         // Qt reports a refused open and a device held by someone else alike.
         if (AccessDenied(device)) {
-            QString group = QFileInfo(device).group();
-            if (group.isEmpty()) {
-                group = QStringLiteral("dialout");
-            }
-            return QStringLiteral("Permission denied: you may not open %1. You must be a member "
-                                  "of the group that owns the device (here \"%2\"), usually "
-                                  "dialout. An administrator can add you with \"sudo usermod -aG "
-                                  "%2 $USER\"; log out and in again afterwards.")
-                .arg(device, group);
+            return AccessDeniedText(device);
         }
         return QStringLiteral("%1 is in use by another program. Close the other terminal or "
                               "plotting program first.")
@@ -168,7 +225,43 @@ void TarnikComm::onSerialError(QSerialPort::SerialPortError error) {
             },
             Qt::QueuedConnection);
     }
+    returnLook_->start();
     Q_EMIT deviceLost();
+}
+
+void TarnikComm::lookForReturn() {
+    if (!Away()) {
+        returnLook_->stop();
+        return;
+    }
+    if (!salvaged_.isEmpty()) {
+        return; // what the device said before it went is read first, never mixed with the new
+    }
+    // The same device is the one behind the same name: a different one that took its place in
+    // the port list is not it. A link comes back made anew, by the simulator or the system that
+    // offers the device; the old link left behind may point to another device by now (a
+    // pseudo-terminal's number is given out again).
+    const std::optional<EntryStamp> stamp = StampOf(stableName_);
+    if (!stamp || (QFileInfo(stableName_).isSymLink() && stamp == stableStamp_)) {
+        return;
+    }
+    const QString device = QFileInfo(stableName_).canonicalFilePath();
+    if (device.isEmpty() || !openDevice(device)) {
+        return; // not back yet, or not ready (still being set up, or held): the next look tries
+    }
+    if (HungUp(int(serial_->handle()))) {
+        serial_->close(); // the node of the device that went, not yet gone itself
+        return;
+    }
+    returnLook_->stop();
+    lost_ = false;
+    devicePath_ = device;
+    stableStamp_ = stamp;
+    Input(); // whatever it held at the moment of opening is never handled, as at any open
+    if (lost_) {
+        return; // gone again at once: deviceLost was raised, and the look goes on
+    }
+    Q_EMIT deviceBack();
 }
 
 void TarnikComm::pullWaiting() {

@@ -1,19 +1,16 @@
-// frmTrazeline: port choice and connection (cboCom, chkConnect), and a device that went away.
+// frmTrazeline: port choice and connection (cboCom, chkConnect), and a device that went away
+// and came back.
 #include "platform/port_list.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTimer>
 #include <utility>
 
 namespace trazeline {
 
 namespace {
-
-/// How often a device loss looks again whether the box in its way has been closed.
-constexpr int DeviceLostRetryMs = 50;
 
 /// The selected position of the port list; -1 when the user has typed into its text part so
 /// that it no longer shows the selected entry.
@@ -28,7 +25,8 @@ int SelectedPosition(const QComboBox& list) {
 } // namespace
 
 void frmTrazeline::chkConnect_Click() {
-    receive.Carry.clear(); // an unfinished line never joins text of another connection
+    receive.Carry.clear();    // an unfinished line never joins text of another connection
+    ClearMark(ui.chkConnect); // a new connection, or none: no longer waiting for a device
     try {
         if (ui.chkConnect->isChecked()) {
             comm->setCommPort(SelectedPosition(*ui.cboCom) + 1);
@@ -57,16 +55,25 @@ void frmTrazeline::ShowComPortError(const QString& detail) {
 }
 
 void frmTrazeline::OnDeviceLost() {
-    if (!ui.chkConnect->isChecked() || !comm->PortOpen() || comm->Receiving()) {
-        return; // disconnected meanwhile, or connected anew
+    if (!ui.chkConnect->isChecked() || !comm->Away()) {
+        return; // disconnected meanwhile, or the device is back already
     }
-    if (receive.InComm || commBoxOpen_) {
-        // Another box is open (the run that saw the loss may be showing one): one at a time.
-        QTimer::singleShot(DeviceLostRetryMs, this, &frmTrazeline::OnDeviceLost);
-        return;
+    // No box: a recording left running overnight goes on by itself once the device is back.
+    MarkControl(ui.chkConnect,
+                QStringLiteral("The device went away at %1: it was unplugged, or the program at "
+                               "its other end closed it. It is opened again as soon as the same "
+                               "device (%2) is back; uncheck Connect to stop waiting.")
+                    .arg(seams.clock->TimeOfDayText(), comm->StableName()));
+}
+
+void frmTrazeline::OnDeviceBack() {
+    // A line left unfinished when the device went away ended with it: nothing the device sends
+    // now may join it.
+    if (!receive.Carry.empty() && !receive.InComm) {
+        DispatchLines(QByteArray::fromStdString(receive.Carry) + '\r');
     }
-    ShowComPortError(QStringLiteral("The device went away: it was unplugged, or the program at "
-                                    "its other end closed it. Connect again once it is back."));
+    receive.Carry.clear();
+    ClearMark(ui.chkConnect);
 }
 
 void frmTrazeline::cboCom_DropDown() {

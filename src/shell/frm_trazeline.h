@@ -283,6 +283,11 @@ public:
     /// Clears the failure mark of a field after it applied successfully.
     void ClearFieldMark(QLineEdit* field);
     bool isFieldMarked(const QLineEdit* field) const;
+    /// Marks a control light red with the reason as its tooltip, until ClearMark; marking a
+    /// marked control again only changes the reason.
+    void MarkControl(QWidget* control, const QString& reason);
+    void ClearMark(QWidget* control);
+    bool isMarked(const QWidget* control) const;
 
     // --- State, public so that tests and the topic files can reach it ---
     Controls ui;             ///< every control of the window
@@ -313,7 +318,10 @@ private:
     void BuildPlotMenu(); // view/plot_export.cpp
     void ReportFailure(const Failure& failure, QLineEdit* field);
     void ShowComPortError(const QString& detail); // shell/connection.cpp
-    void OnDeviceLost();                          // shell/connection.cpp
+    /// The open device went away: Connect stays checked and is marked with the time.
+    void OnDeviceLost(); // shell/connection.cpp
+    /// It is back and open again: the mark clears.
+    void OnDeviceBack(); // shell/connection.cpp
     /// Sets a field the analog handler writes; while DispatchLines holds the fields, the text is
     /// kept back and only the last one per field is shown (ShowHeldFields). A text that does
     /// not change is not set again.

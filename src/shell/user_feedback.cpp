@@ -6,8 +6,8 @@
 namespace trazeline {
 
 namespace {
-// A light red background marks a field whose text could not be applied; its tooltip says why
-// until the mark clears, then the field's own tooltip returns.
+// A light red background marks a field whose text could not be applied, or a control whose
+// operation is held up; its tooltip says why until the mark clears, then its own tooltip returns.
 constexpr const char* MarkedProperty = "applyFailed";
 constexpr const char* OwnToolTipProperty = "ownToolTip";
 const QColor MarkColour(255, 204, 204);
@@ -34,29 +34,50 @@ void frmTrazeline::ReportFailure(const Failure& failure, QLineEdit* field) {
         marked.push_back(field);
     }
     for (QLineEdit* f : marked) {
-        if (!isFieldMarked(f)) {
-            f->setProperty(OwnToolTipProperty, f->toolTip());
-        }
-        f->setProperty(MarkedProperty, true);
-        QPalette palette = f->palette();
-        palette.setColor(QPalette::Base, MarkColour);
-        palette.setColor(QPalette::Text, MarkTextColour);
-        f->setPalette(palette);
-        f->setToolTip(Reason(failure));
+        MarkControl(f, Reason(failure));
     }
+}
+
+void frmTrazeline::MarkControl(QWidget* control, const QString& reason) {
+    if (!isMarked(control)) {
+        control->setProperty(OwnToolTipProperty, control->toolTip());
+    }
+    control->setProperty(MarkedProperty, true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, MarkColour);
+    palette.setColor(QPalette::Text, MarkTextColour);
+    if (!qobject_cast<QLineEdit*>(control)) {
+        // A check box has no field of its own: its whole face takes the colour.
+        palette.setColor(QPalette::Window, MarkColour);
+        palette.setColor(QPalette::WindowText, MarkTextColour);
+        control->setAutoFillBackground(true);
+    }
+    control->setPalette(palette);
+    control->setToolTip(reason);
+}
+
+void frmTrazeline::ClearMark(QWidget* control) {
+    if (!isMarked(control)) {
+        return;
+    }
+    control->setProperty(MarkedProperty, false);
+    control->setPalette(QPalette());
+    if (!qobject_cast<QLineEdit*>(control)) {
+        control->setAutoFillBackground(false);
+    }
+    control->setToolTip(control->property(OwnToolTipProperty).toString());
 }
 
 void frmTrazeline::ClearFieldMark(QLineEdit* field) {
-    if (!isFieldMarked(field)) {
-        return;
-    }
-    field->setProperty(MarkedProperty, false);
-    field->setPalette(QPalette());
-    field->setToolTip(field->property(OwnToolTipProperty).toString());
+    ClearMark(field);
 }
 
 bool frmTrazeline::isFieldMarked(const QLineEdit* field) const {
-    return field && field->property(MarkedProperty).toBool();
+    return isMarked(field);
+}
+
+bool frmTrazeline::isMarked(const QWidget* control) const {
+    return control && control->property(MarkedProperty).toBool();
 }
 
 } // namespace trazeline

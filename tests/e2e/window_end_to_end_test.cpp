@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -230,7 +231,7 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
 
-TEST_F(EndToEndTest, SimulatorKilledMidStream_PortClosesAtOnceWithOneMessageAndNothingLost) {
+TEST_F(EndToEndTest, SimulatorKilledMidStream_ConnectWaitsMarkedWithoutABoxAndNothingIsLost) {
     QTemporaryDir scripts;
     ASSERT_TRUE(scripts.isValid());
     QFile script(scripts.filePath(QStringLiteral("count.txt")));
@@ -243,23 +244,17 @@ TEST_F(EndToEndTest, SimulatorKilledMidStream_PortClosesAtOnceWithOneMessageAndN
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 30; }, Eventually));
 
-    QElapsedTimer sinceKill;
-    qint64 closedAfter = -1;
-    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [&](bool on) {
-        if (!on && closedAfter < 0) {
-            closedAfter = sinceKill.elapsed();
-        }
-    });
-    sinceKill.start();
+    // Killed, the simulator leaves its link behind, pointing nowhere: the port waits for it.
     sim->process().kill();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ui.chkConnect->isChecked(); }, Eventually));
-    EXPECT_LT(closedAfter, 200);
-    EXPECT_FALSE(w->comm->PortOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(w->ui.chkConnect); }, Eventually));
+    EXPECT_TRUE(w->comm->Away());
     QTest::qWait(300);
-    ASSERT_EQ(reporter->boxes.size(), 1u);
-    EXPECT_EQ(reporter->boxes[0].text, QStringLiteral("The selected COM port is not available."));
-    EXPECT_TRUE(reporter->boxes[0].detail.contains(QStringLiteral("went away")))
-        << reporter->boxes[0].detail.toStdString();
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_FALSE(w->ui.cboCom->isEnabled());
+    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
+        << w->ui.chkConnect->toolTip().toStdString();
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
 
     // Every sample handled is stored and logged, in order; only the line cut by the kill may
     // be a beginning of its number.
@@ -278,6 +273,63 @@ TEST_F(EndToEndTest, SimulatorKilledMidStream_PortClosesAtOnceWithOneMessageAndN
         }
         EXPECT_EQ(records[qsizetype(k)],
                   " " + QByteArray::number(int(k) + 1) + ", " + got + ", 0,\r");
+    }
+}
+
+TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) {
+    // The simulator goes away twice, for 1.5 s and for 0.8 s, and comes back under its name each
+    // time, going on with its script where it left off.
+    constexpr int Samples = 300;
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    QFile script(scripts.filePath(QStringLiteral("drops.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("!PNTS 1000\n!RSET\n!PLOT ON\n!SAVD ON\n");
+    for (int k = 1; k <= Samples; ++k) {
+        script.write(QByteArray::number(k) + "\n");
+        if (k == 100) {
+            script.write("#away 1500\n");
+        } else if (k == 200) {
+            script.write("#away 800\n");
+        }
+    }
+    script.write("end of script\n");
+    script.close();
+
+    int unchecks = 0;
+    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w,
+                     [&](bool on) { unchecks += on ? 0 : 1; });
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    QSignalSpy lost(w->comm, &TarnikComm::deviceLost);
+    QSignalSpy back(w->comm, &TarnikComm::deviceBack);
+    bool markedWhileAway = false;
+    QObject::connect(w->comm, &TarnikComm::deviceLost, w, [&] {
+        QTimer::singleShot(50, w, [&] { markedWhileAway = w->isMarked(w->ui.chkConnect); });
+    });
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return MessageTexts().contains(QStringLiteral("end of script")); }, Eventually))
+        << "values so far: " << Values().size() << ", drops " << lost.count();
+    EXPECT_EQ(lost.count(), 2);
+    EXPECT_EQ(back.count(), 2);
+    EXPECT_TRUE(markedWhileAway);
+    EXPECT_FALSE(w->isMarked(w->ui.chkConnect));
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_EQ(unchecks, 0);
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+    EXPECT_EQ(MessageTexts(), QStringList(QStringLiteral("end of script")));
+
+    w->ui.chkSaveData->setChecked(false);
+    std::vector<double> expected;
+    for (int k = 1; k <= Samples; ++k) {
+        expected.push_back(k);
+    }
+    EXPECT_EQ(Values(), expected);
+    const QList<QByteArray> records = FileBytes(QStringLiteral("tarnikdat.txt")).split('\n');
+    ASSERT_EQ(records.size(), Samples + 1) << "one record per sample, and the last line end";
+    for (int k = 0; k < Samples; ++k) {
+        const QByteArray n = QByteArray::number(k + 1);
+        ASSERT_EQ(records[k], " " + n + ", " + n + ", 0,\r") << "record " << k;
     }
 }
 

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -63,6 +65,24 @@ TEST(NaturalNameOrder, DigitRunsCompareByValue) {
         EXPECT_EQ(NaturalNameLess(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.less)
             << c.a << " < " << c.b;
     }
+}
+
+TEST(StableDeviceName, AUsbDevicesByIdLinkElseTheDevicePath) {
+    PseudoTerminal usb;
+    PseudoTerminal plain;
+    ASSERT_TRUE(usb.isValid() && plain.isValid());
+    QTemporaryDir byId;
+    ASSERT_TRUE(byId.isValid());
+    const QString link = byId.filePath(QStringLiteral("usb-Maker_Board_A1B2C3-if00-port0"));
+    ASSERT_TRUE(QFile::link(usb.device(), link));
+    ASSERT_TRUE(QFile::link(byId.filePath(QStringLiteral("gone")),
+                            byId.filePath(QStringLiteral("usb-dangling"))));
+
+    EXPECT_EQ(StableDeviceName(usb.device(), byId.path()), link);
+    EXPECT_EQ(StableDeviceName(plain.device(), byId.path()), plain.device());
+    EXPECT_EQ(StableDeviceName(plain.device(), byId.filePath(QStringLiteral("none"))),
+              plain.device());
+    EXPECT_EQ(QFileInfo(link).canonicalFilePath(), usb.device()) << "what the port looks up";
 }
 
 class SerialPortTest : public ::testing::Test {
@@ -193,7 +213,7 @@ TEST_F(SerialPortTest, Open_FailuresSayWhyInPlainWords) {
     EXPECT_TRUE(comm.PortOpen());
 }
 
-TEST_F(SerialPortTest, Open_RefusedDeviceNamesTheGroupToJoin) {
+TEST_F(SerialPortTest, Open_RefusedDeviceSaysWhoMayGrantAccess) {
     ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
     TarnikComm comm;
     std::string failure;
@@ -214,9 +234,67 @@ TEST_F(SerialPortTest, Open_RefusedDeviceNamesTheGroupToJoin) {
         failure = OpenFailure(comm, 1);
     }
     EXPECT_NE(failure.find("Permission denied"), std::string::npos) << failure;
-    EXPECT_NE(failure.find("dialout"), std::string::npos) << failure;
-    EXPECT_NE(failure.find("group"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("Only an administrator can grant access"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("usermod"), std::string::npos) << "no group here gives access";
     EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST(AccessDenied, OnlyAGroupThatMayReadAndWriteAndIsNotRootIsNamed) {
+    // A group other than root to give the file: dialout where the test may (as root), else the
+    // user's own group.
+    const bool root = ::geteuid() == 0;
+    const gid_t other = root ? 20 : ::getegid();
+    if (other == 0) {
+        GTEST_SKIP() << "this user's only group is root: no other group to give the file";
+    }
+    struct Case {
+        mode_t mode;
+        bool rootGroup;
+        bool named;        ///< the group is named with the usermod advice
+        const char* shown; ///< otherwise the permissions are shown as ls -l shows them
+    };
+    const Case cases[] = {
+        {0600, true, false, "-rw------- "}, // as crw------- root root, a plain /dev/ttyS0
+        {0660, true, false, "-rw-rw---- "}, // root's group may, but joining root is no advice
+        {0660, false, true, ""},            // as crw-rw---- root dialout, the usual device
+        {0666, false, true, ""},
+        {0640, false, false, "-rw-r----- "}, // the group may only read
+        {0620, false, false, "-rw--w---- "}, // or only write (a terminal's tty group)
+        {0606, false, false, "-rw----rw- "}, // the others may; the group may not
+        {0000, false, false, "---------- "},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.mode << (c.rootGroup ? " root" : ""));
+        if (c.rootGroup && !root) {
+            continue; // only root may give a file to root's group; the rest still runs
+        }
+        const QString path = folder.filePath(QStringLiteral("ttyTest"));
+        QFile node(path);
+        ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+        node.close();
+        ASSERT_EQ(::chown(QFile::encodeName(path), ::geteuid(), c.rootGroup ? 0 : other), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path), c.mode), 0);
+        const QString group = QFileInfo(path).group();
+        const QString owner = QFileInfo(path).owner();
+        const QString text = AccessDeniedText(path);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Permission denied"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        if (c.named) {
+            EXPECT_TRUE(text.contains(QStringLiteral("sudo usermod -aG %1 $USER").arg(group)))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Only an administrator")));
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("Only an administrator can grant access")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("udev rule"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromLatin1(c.shown) + owner + u' ' + group))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("usermod"))) << text.toStdString();
+        }
+        QFile::remove(path);
+    }
 }
 
 TEST_F(SerialPortTest, DeviceGone_ReleasedOnceWithItsTextKeptAndNoBusyLoop) {
@@ -249,6 +327,67 @@ TEST_F(SerialPortTest, DeviceGone_ReleasedOnceWithItsTextKeptAndNoBusyLoop) {
     EXPECT_LT(waited.elapsed(), Eventually / 2) << "a gone device is not waited for";
     comm.setPortOpen(false);
     EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(SerialPortTest, DeviceBack_TheSameLinkIsReopenedOnceAndItsWaitingTextDropped) {
+    const QString linkPath = rig.folder() + QStringLiteral("/a");
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    TarnikComm comm;
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    EXPECT_EQ(comm.StableName(), QFileInfo(linkPath).absoluteFilePath());
+    QSignalSpy lost(&comm, &TarnikComm::deviceLost);
+    QSignalSpy back(&comm, &TarnikComm::deviceBack);
+    first.closeMaster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() == 1; }, Eventually));
+    EXPECT_TRUE(comm.Away());
+    ASSERT_TRUE(QFile::remove(linkPath));
+
+    ASSERT_TRUE(second.write("old\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.queued() == 4; }, Eventually));
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), second.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back.count() == 1; }, Eventually));
+    EXPECT_FALSE(comm.Away());
+    EXPECT_TRUE(comm.Receiving());
+    EXPECT_EQ(comm.Input(), QByteArray()) << "what waited at the reopen is dropped";
+    ASSERT_TRUE(second.write("5\r"));
+    QByteArray got;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            got += comm.Input();
+            return got.size() >= 2;
+        },
+        Eventually));
+    EXPECT_EQ(got, "5\r");
+    QTest::qWait(3 * TarnikComm::ReturnLookMs);
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_EQ(lost.count(), 1);
+}
+
+TEST_F(SerialPortTest, DeviceBack_AnOldLinkThatNowLeadsToAnotherDeviceIsNotIt) {
+    // The link of a simulator that was killed stays behind; the pseudo-terminal number it names
+    // may be given to another program's device. Here the link leads through a second one that
+    // the test points elsewhere, as the number given out again would.
+    const QString via = rig.folder() + QStringLiteral("/../via");
+    ASSERT_TRUE(QFile::link(first.device(), via));
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), via));
+    TarnikComm comm;
+    ASSERT_EQ(OpenFailure(comm, 1), "");
+    QSignalSpy lost(&comm, &TarnikComm::deviceLost);
+    QSignalSpy back(&comm, &TarnikComm::deviceBack);
+    first.closeMaster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost.count() == 1; }, Eventually));
+
+    ASSERT_TRUE(QFile::remove(via));
+    ASSERT_TRUE(QFile::link(second.device(), via));
+    QTest::qWait(4 * TarnikComm::ReturnLookMs);
+    EXPECT_EQ(back.count(), 0);
+    EXPECT_TRUE(comm.Away());
+
+    // Its simulator, started again, makes its link anew: that is the device back.
+    ASSERT_TRUE(QFile::remove(rig.folder() + QStringLiteral("/a")));
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), second.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back.count() == 1; }, Eventually));
+    EXPECT_TRUE(comm.Receiving());
 }
 
 TEST_F(SerialPortTest, DeviceGone_AFailedReadOnALivePortIsNoLoss) {

@@ -1,5 +1,6 @@
 // Choosing a port and connecting, over real pseudo-terminals offered as virtual ports: which
-// device an entry opens, failed connects, the port list's tooltips and a device that goes away.
+// device an entry opens, failed connects, the port list's tooltips, and a device that goes away
+// and comes back.
 #include "platform/port_list.h"
 #include "platform/tarnik_comm.h"
 #include "support/pseudo_terminal.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QSerialPort>
 #include <QTest>
@@ -159,47 +161,245 @@ TEST_F(ConnectionTest, PortList_EachEntrysTooltipNamesItsDeviceAsTheListOpens) {
     EXPECT_EQ(ownTip, QStringLiteral("Selects the COM port on which the Tarnik is connect"));
 }
 
-TEST_F(ConnectionTest, DeviceGone_DisconnectsOnceWithItsReasonAndTheEventLoopIdles) {
+/// The records of a log file, without their CR LF ends.
+QList<QByteArray> LogRecords(const QString& name) {
+    QFile log(name);
+    if (!log.open(QIODevice::ReadOnly)) {
+        return {QByteArrayLiteral("<missing>")};
+    }
+    QList<QByteArray> records = log.readAll().split('\n');
+    if (!records.isEmpty() && records.back().isEmpty()) {
+        records.pop_back();
+    }
+    for (QByteArray& record : records) {
+        record.chop(1); // the CR
+    }
+    return records;
+}
+
+class DeviceAwayTest : public ConnectionTest {
+protected:
+    /// How many pixels of the Connect check box, as drawn, have the light red of a mark.
+    int MarkPixels() const {
+        const QImage face = w->ui.chkConnect->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                count += face.pixel(x, y) == qRgb(255, 204, 204) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    QString LinkPath() const { return rig.folder() + QStringLiteral("/tarnik"); }
+
+    /// Connects to COM 1 and sees one sample through.
+    void ConnectAndReceive(const QByteArray& first, std::size_t values) {
+        w->ui.chkConnect->setChecked(true);
+        ASSERT_TRUE(w->comm->PortOpen());
+        ASSERT_TRUE(pty.write(first));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == values; }, Eventually));
+    }
+
+    /// The device goes as a simulator does when it ends: its pty closed, its link removed.
+    void DeviceGoes() {
+        pty.closeMaster();
+        ASSERT_TRUE(QFile::remove(LinkPath()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->comm->Receiving(); }, Eventually));
+    }
+
+    /// Counts every time Connect is unchecked from now on.
+    void CountUnchecks() {
+        QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [this](bool on) {
+            if (!on) {
+                ++unchecks;
+            }
+        });
+    }
+
+    int unchecks = 0;
+};
+
+TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLogShowsTheGap) {
+    const QString ownTip = w->ui.chkConnect->toolTip();
+    w->ui.chkMsgTimeStamp->setChecked(true);
+    w->ui.chkSaveData->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r2\r", 2));
+    CountUnchecks();
+
+    const QString goneAt = clock->TimeOfDayText();
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+    QTest::qWait(500);
+    EXPECT_TRUE(w->ui.chkConnect->isChecked()) << "Connect stays checked while the device is away";
+    EXPECT_FALSE(w->ui.cboCom->isEnabled());
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(reporter->beeps, 0);
+    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
+        << w->ui.chkConnect->toolTip().toStdString();
+    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(goneAt)) << "and since when";
+    EXPECT_TRUE(w->isMarked(w->ui.chkConnect));
+    EXPECT_GT(MarkPixels(), 0) << "the box is drawn light red";
+
+    // Three seconds later the same name is back, on a new pty that already holds text: that is
+    // dropped, as at any connect.
+    clock->advance(3);
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_TRUE(back.write("99\rstale\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back.queued() == 9; }, Eventually));
+    QElapsedTimer sinceBack;
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+    sinceBack.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    EXPECT_LT(sinceBack.elapsed(), 1000) << "reopened within a second of its return";
+    EXPECT_EQ(w->ui.chkConnect->toolTip(), ownTip) << "the mark clears";
+    EXPECT_FALSE(w->isMarked(w->ui.chkConnect));
+    EXPECT_EQ(MarkPixels(), 0);
+
+    ASSERT_TRUE(back.write("3\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 3; }, Eventually));
+    QTest::qWait(200);
+    EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(MessageTexts(), QStringList());
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_EQ(unchecks, 0);
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(reporter->beeps, 0);
+
+    // Samples from before and after the drop are logged in the usual format; the time shows the
+    // three seconds the device was away.
+    w->ui.chkSaveData->setChecked(false);
+    const QList<QByteArray> records = LogRecords(QStringLiteral("tarnikdat.txt"));
+    ASSERT_EQ(records.size(), 3) << records.join('|').toStdString();
+    const std::vector<double> times = {0, 0, 3};
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const QList<QByteArray> fields = records[k].split(',');
+        ASSERT_EQ(fields.size(), 6) << records[k].toStdString();
+        EXPECT_EQ(fields[1].toDouble(), times[std::size_t(k)]) << records[k].toStdString();
+        EXPECT_EQ(fields[2], " " + QByteArray::number(k + 1)) << "point count";
+        EXPECT_EQ(fields[3], " " + QByteArray::number(k + 1)) << "value";
+    }
+}
+
+TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+
+    // Another simulator's port is COM 1 now; it is not the device that went away.
+    PseudoTerminal other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("other"), other.device()));
+    ASSERT_EQ(PortDevices().value(0).device, other.device());
+    ASSERT_TRUE(other.write("5\r"));
+    QTest::qWait(1000);
+    EXPECT_FALSE(w->comm->Receiving());
+    EXPECT_EQ(other.queued(), 2) << "nothing was read from it";
+    QSerialPort free; // nor is it held
+    free.setPortName(other.device());
+    EXPECT_TRUE(free.open(QIODevice::ReadWrite));
+    free.close();
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(reporter->boxes.empty());
+
+    // The device itself comes back, now as COM 2: it is the one that is reopened.
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_TRUE(back.write("7\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 2; }, Eventually));
+    QTest::qWait(200);
+    EXPECT_EQ(Values(), (std::vector<double>{1, 7}));
+    EXPECT_EQ(other.queued(), 2);
+}
+
+TEST_F(DeviceAwayTest, UncheckingConnectWhileAwayStopsWaitingAndClearsTheMark) {
+    const QString ownTip = w->ui.chkConnect->toolTip();
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")); },
+        Eventually));
+
+    w->ui.chkConnect->setChecked(false);
+    EXPECT_FALSE(w->comm->PortOpen());
+    EXPECT_TRUE(w->ui.cboCom->isEnabled());
+    EXPECT_EQ(w->ui.chkConnect->toolTip(), ownTip);
+
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+    QTest::qWait(1000);
+    EXPECT_FALSE(w->comm->PortOpen());
+    EXPECT_FALSE(w->comm->Receiving());
+    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    QSerialPort free; // the device came back to nobody
+    free.setPortName(back.device());
+    EXPECT_TRUE(free.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(reporter->beeps, 0);
+}
+
+TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhileWaiting) {
     w->ui.chkSaveMsgs->setChecked(true);
     w->ui.chkConnect->setChecked(true);
     ASSERT_TRUE(w->comm->PortOpen());
+    CountUnchecks();
     ASSERT_TRUE(pty.write("one\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
 
     // The device goes in the middle of a line, right after the port took in its beginning (a
-    // hang-up discards whatever the port has not taken in yet).
+    // hang-up discards whatever the port has not taken in yet). Its link stays behind, pointing
+    // nowhere.
     ASSERT_TRUE(pty.write("tw"));
     ASSERT_TRUE(w->comm->WaitForInput(Eventually));
-    QElapsedTimer sinceGone;
-    qint64 uncheckedAfter = -1;
-    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [&](bool on) {
-        if (!on && uncheckedAfter < 0) {
-            uncheckedAfter = sinceGone.elapsed();
-        }
-    });
-    sinceGone.start();
     pty.closeMaster();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ui.chkConnect->isChecked(); }, Eventually));
-    EXPECT_LT(uncheckedAfter, 200);
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
-    ExpectRefused("went away");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
     EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("tw")}));
 
     const double cpuBefore = ProcessCpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(500);
+    QTest::qWait(1000);
     EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.5 * double(wall.elapsed()) / 1000.0);
-    EXPECT_EQ(reporter->boxes.size(), 1u) << "one box only";
-    EXPECT_EQ(reporter->beeps, 1);
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_FALSE(w->comm->Receiving());
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(reporter->beeps, 0);
+
+    // Back under the same name: its first text starts a line of its own.
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_TRUE(QFile::remove(LinkPath()));
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 3; }, Eventually));
+    EXPECT_EQ(MessageTexts(),
+              (QStringList{QStringLiteral("one"), QStringLiteral("tw"), QStringLiteral("o")}));
+    EXPECT_EQ(unchecks, 0);
+    EXPECT_TRUE(reporter->boxes.empty());
 
     w->ui.chkSaveMsgs->setChecked(false);
-    QFile log(QStringLiteral("tarnikmsg.txt"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QByteArray records = log.readAll();
-    EXPECT_TRUE(records.contains("one")) << records.toStdString();
-    EXPECT_TRUE(records.contains("tw")) << records.toStdString();
+    EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")), (QList<QByteArray>{"one", "tw", "o"}));
+}
+
+TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(w->ui.chkConnect); }, Eventually));
+    // As a run held up by a box would leave it: the beginning of a line, not yet ended.
+    w->receive.Carry = "tw";
+
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
+    QTest::qWait(200);
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("tw"), QStringLiteral("o")}));
 }
 
 TEST_F(ConnectionTest, DeviceGone_WhileTheOverloadBoxIsOpenAddsNoSecondBox) {

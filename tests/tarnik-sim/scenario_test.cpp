@@ -25,7 +25,7 @@ ScenarioFactory Factory(const QString& name, const QString& file = {}) {
     return factory.value_or(*ScenarioFactory::Make(QStringLiteral("demo"), {}, error));
 }
 
-TEST(ReplaySteps, LineEndsBecomeCrAndPauseLinesBecomePauses) {
+TEST(ReplaySteps, LineEndsBecomeCrPauseLinesPausesAndAwayLinesAwaySteps) {
     struct Case {
         QByteArray file;
         std::vector<Step> steps;
@@ -42,6 +42,14 @@ TEST(ReplaySteps, LineEndsBecomeCrAndPauseLinesBecomePauses) {
         {"#pause 0\r\n", {{"", 0}}},
         {"#pause later\n#Pause 5\n# pause 5\n#pause -5\n",
          {{"#pause later\r", 0}, {"#Pause 5\r", 0}, {"# pause 5\r", 0}, {"#pause -5\r", 0}}},
+        {"1\n#away 3000\n2\n", {{"1\r", 0}, {"", 3000, true}, {"2\r", 0}}},
+        {"#away 0\r\n#pause 5\n", {{"", 0, true}, {"", 5, false}}},
+        {"#away\n#away soon\n#Away 5\n#away -1\n#away5\n",
+         {{"#away\r", 0},
+          {"#away soon\r", 0},
+          {"#Away 5\r", 0},
+          {"#away -1\r", 0},
+          {"#away5\r", 0}}},
         {"%1010\n!PLOT ON\n Tank\tfull \n",
          {{"%1010\r", 0}, {"!PLOT ON\r", 0}, {" Tank\tfull \r", 0}}},
     };
@@ -62,6 +70,18 @@ TEST(Scenario, ReplayPlaysItsFileOnceAndEachStartBeginsAgain) {
         EXPECT_EQ(Take(*scenario, 10), (std::vector<Step>{{"one\r", 0}, {"", 20}, {"two\r", 0}}));
         EXPECT_FALSE(scenario->Next().has_value());
     }
+}
+
+TEST(Scenario, ReplayHandsOnAnAwayStepInPlaceAndGoesOnAfterIt) {
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write("one\n#away 1500\ntwo\n#away 800\nthree\n");
+    file.close();
+    const std::unique_ptr<Scenario> scenario =
+        Factory(QStringLiteral("replay"), file.fileName()).Start();
+    EXPECT_EQ(Take(*scenario, 10),
+              (std::vector<Step>{
+                  {"one\r", 0}, {"", 1500, true}, {"two\r", 0}, {"", 800, true}, {"three\r", 0}}));
 }
 
 TEST(Scenario, DemoOpensWithItsDirectivesThenSamplesBitsAndMessagesAtTheirRates) {
