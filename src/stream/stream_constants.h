@@ -38,6 +38,9 @@ constexpr int MaxMessageToolTip = 4000; // characters
 /// lane).
 constexpr float BinaryLanes = 10.0f;
 
+/// A log whose writes fail is tried again this often, its records waiting in memory meanwhile.
+constexpr long long LogRetryMs = 1000; // milliseconds
+
 /// The two logs, always in the working directory; nothing else is ever written.
 constexpr const char* DataLogName = "tarnikdat.txt";
 constexpr const char* MessageLogName = "tarnikmsg.txt";
