@@ -83,9 +83,11 @@ void frmTrazeline::SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, c
         }
         return;
     }
+    const qint64 count = handle->lostRecords();
     const QString lost =
-        QStringLiteral("Closing \"%1\": %2 could not be written and are lost (%3).")
-            .arg(LogName(name), Records(handle->lostRecords()), handle->LastError());
+        QStringLiteral("Closing \"%1\": %2 could not be written and %3 lost (%4).")
+            .arg(LogName(name), Records(count),
+                 count == 1 ? QStringLiteral("is") : QStringLiteral("are"), handle->LastError());
     MarkField(box, lost);
     // The user who unchecked the box is told at once; a close from the device's own directive
     // must not hold the lines that follow it, and leaves the mark alone to tell.
