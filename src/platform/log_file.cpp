@@ -2,13 +2,37 @@
 #include "platform/log_file.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace trazeline {
+
+namespace {
+int OpenForAppending(const QString& fileName) {
+    const QByteArray path = QFile::encodeName(fileName);
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+QString SystemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+} // namespace
+
+long FileWrites::Write(int fd, const char* data, std::size_t size) {
+    return long(::write(fd, data, size));
+}
+
+LogFile::LogFile(std::shared_ptr<FileWrites> writes)
+    : writes_(writes ? std::move(writes) : std::make_shared<FileWrites>()) {}
 
 LogFile::~LogFile() {
     Close();
@@ -16,64 +40,115 @@ LogFile::~LogFile() {
 
 bool LogFile::Open(const QString& fileName) {
     Close();
-    const QByteArray path = QFile::encodeName(fileName);
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    fd_ = fd;
+    fileName_ = fileName;
+    fd_ = OpenForAppending(fileName);
     return fd_ >= 0;
 }
 
 bool LogFile::WriteLine(const QByteArray& line) {
     Queue(line);
-    return Flush();
+    return isOpen() && Flush();
 }
 
 void LogFile::Queue(const QByteArray& line) {
+    if (fd_ < 0) {
+        return; // a log that is not open loses its records
+    }
+    if (queued_.size() + line.size() + 2 > MaxWaitingBytes) {
+        ++droppedRecords_;
+        return;
+    }
     queued_ += line;
     queued_ += "\r\n";
+    ++waitingRecords_;
 }
 
 bool LogFile::Flush() {
     if (queued_.isEmpty()) {
+        failing_ = false;
+        droppedRecords_ = 0;
         return true;
     }
-    const QByteArray records = std::exchange(queued_, QByteArray());
-    return WriteAll(records);
-}
-
-bool LogFile::WriteAll(const QByteArray& bytes) {
     if (fd_ < 0) {
         lastError_ = QStringLiteral("the file is not open");
         return false;
     }
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd_, data, std::size_t(left));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            lastError_ = QString::fromLocal8Bit(std::strerror(errno));
+    qsizetype written = 0;
+    int error = 0;
+    while (written < queued_.size()) {
+        const long n = writes_->Write(fd_, queued_.constData() + written,
+                                      std::size_t(queued_.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC; // a write that takes nothing counts as a full disk
+            break;
+        }
+        written += n;
+    }
+    // Each record holds exactly one CR, at its end: the CRs written are the records now whole
+    // in the file. A record written in part waits with its rest, which continues it.
+    waitingRecords_ -= std::count(queued_.cbegin(), queued_.cbegin() + written, '\r');
+    if (written == queued_.size()) {
+        queued_.clear();
+        failing_ = false;
+        droppedRecords_ = 0;
+        return true;
+    }
+    queued_.remove(0, written);
+    lastError_ = SystemError(error);
+    failing_ = true;
+    return false;
+}
+
+bool LogFile::NameLeadsToOpenFile() const {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd_, &open) != 0 || open.st_nlink == 0) {
+        return false;
+    }
+    if (::stat(QFile::encodeName(fileName_).constData(), &named) != 0) {
+        return false;
+    }
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool LogFile::Retry() {
+    if (fd_ >= 0 && !NameLeadsToOpenFile()) {
+        // The file went away (with its drive, or deleted from outside): the records go on in a
+        // file of the same name, as soon as one can be opened there.
+        const int fd = OpenForAppending(fileName_);
+        if (fd >= 0) {
+            ::close(fd_);
+            fd_ = fd;
+        } else {
+            lastError_ = SystemError(errno);
             return false;
         }
-        data += written;
-        left -= written;
     }
-    return true;
+    return Flush();
+}
+
+void LogFile::Discard() {
+    queued_.clear();
+    waitingRecords_ = 0;
+    droppedRecords_ = 0;
+    failing_ = false;
 }
 
 bool LogFile::Close() {
+    lostRecords_ = 0;
     if (fd_ < 0) {
         return false;
     }
-    Flush(); // a failure was the caller's to report; the records are lost either way
+    const bool written = failing_ ? Retry() : Flush(); // the last attempt
+    lostRecords_ = written ? 0 : waitingRecords_ + droppedRecords_;
+    Discard();
     // The descriptor is released even when close reports an error, so it is never retried.
     const int result = ::close(fd_);
     fd_ = -1;
-    return result == 0;
+    return written && result == 0;
 }
 
 bool LogFile::Delete(const QString& fileName) {

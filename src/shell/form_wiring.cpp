@@ -89,6 +89,7 @@ void frmTrazeline::WireEvents() {
     connect(ui.Timer1, &QTimer::timeout, this, &frmTrazeline::Timer1_Timer);
     connect(ui.Timer2, &QTimer::timeout, this, &frmTrazeline::Timer2_Timer);
     connect(ui.TmrMidnight, &QTimer::timeout, this, &frmTrazeline::TmrMidnight_Timer);
+    connect(ui.TmrLogRetry, &QTimer::timeout, this, &frmTrazeline::TmrLogRetry_Timer);
 
     // The serial port.
     connect(comm, &TarnikComm::OnComm, this, &frmTrazeline::TarnikComm_OnComm);

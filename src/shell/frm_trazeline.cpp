@@ -6,6 +6,7 @@
 #include "platform/tarnik_comm.h"
 #include "shell/frm_about.h"
 #include "shell/help_viewer.h"
+#include "stream/stream_constants.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -20,6 +21,10 @@ frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     comm = new TarnikComm(this);
     comm->setObjectName(QStringLiteral("TarnikComm"));
     BuildControls();
+    // The retry of logs that cannot be written; it runs only while one fails (FlushLogs).
+    ui.TmrLogRetry = new QTimer(this);
+    ui.TmrLogRetry->setObjectName(QStringLiteral("TmrLogRetry"));
+    ui.TmrLogRetry->setInterval(int(stream::LogRetryMs));
     BuildPlotMenu();
     WireEvents();
     // Live data repaints the window at most once per display frame; the field texts of the

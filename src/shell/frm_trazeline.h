@@ -33,6 +33,7 @@ class QTimer;
 namespace trazeline {
 
 class ByteSource;
+class FileWrites;
 class FramePacer;
 class LogFile;
 class MessageList;
@@ -94,6 +95,7 @@ struct Controls {
     QTimer* Timer1 = nullptr;      ///< every 1000 ms: overload counter, midnight watch
     QTimer* Timer2 = nullptr;      ///< once after 5000 ms: end of the splash
     QTimer* TmrMidnight = nullptr; ///< every 10 ms near midnight
+    QTimer* TmrLogRetry = nullptr; ///< every 1000 ms while a log cannot be written
 };
 
 /// The plot's context menu and its actions, in menu order (view/plot_export.cpp).
@@ -111,6 +113,8 @@ struct Seams {
     std::shared_ptr<Reporter> reporter = std::make_shared<Reporter>();
     /// Which running instance this is; a later one opens offset from the earlier ones.
     std::shared_ptr<InstanceSlots> instances = std::make_shared<InstanceSlots>();
+    /// The write call of the log files; empty for the system's own.
+    std::shared_ptr<FileWrites> logWrites;
 };
 
 /// The program's main window. Handlers are named control_event; operations are verb phrases.
@@ -194,15 +198,23 @@ public:
     void chkSaveMsgs_Click();
     void WriteDataRecord(double t);
     void WriteMessageRecord(const QString& message);
-    /// Appends one record to an open log; the first failed write of an opening is told once.
-    /// While DispatchLines runs, the records are queued and written together when the run of
-    /// lines ends (FlushLogs).
-    void WriteLogRecord(LogFile* log, const QByteArray& record, const char* name);
+    /// Appends one record to an open log. While DispatchLines runs, the records are queued and
+    /// written together when the run of lines ends (FlushLogs).
+    void WriteLogRecord(LogFile* log, const QByteArray& record);
     /// Writes the records queued in both logs; done before any box is shown and before a log
-    /// is closed, so that what was handled is in the file while the user reads the box.
+    /// is closed, so that what was handled is in the file while the user reads the box. A log
+    /// whose writes fail keeps its records waiting for the retry (TmrLogRetry_Timer) and is
+    /// marked on its check box (ShowLogState); nothing stops or asks.
     void FlushLogs();
-    /// Tells of a failed write of the log, once per opening.
-    void ReportLogFailure(LogFile* log, const char* name);
+    /// Tries again to write what waits for a failing log, opening its name anew if the file
+    /// went away; runs every second while a log fails.
+    void TmrLogRetry_Timer();
+    /// Marks the check box of an open log whose writes fail (why, and how many records wait or
+    /// were dropped, in its tooltip), and clears the mark once its writing works again.
+    void ShowLogState(LogFile* log, QCheckBox* box, const char* name);
+    /// The check box handlers' work: opens a fresh handle, or closes it with a last attempt to
+    /// write what waits.
+    void SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, const char* name);
     /// The system beep, then "A file error occurred" with an optional detail line: every file
     /// the program writes (the logs, saved images and samples) fails this way.
     void ShowFileError(const QString& detail = QString());
@@ -280,12 +292,11 @@ public:
     // --- What the user sees when their action fails (shell/user_feedback.cpp) ---
     /// Runs a user's action; a Failure beeps and marks the fields it names (or `field`).
     template <typename Action> void RunUserAction(QLineEdit* field, Action&& action);
-    /// Clears the failure mark of a field after it applied successfully.
-    void ClearFieldMark(QLineEdit* field);
-    bool isFieldMarked(const QLineEdit* field) const;
-    /// Marks a control light red with the reason as its tooltip, until ClearMark; marking a
-    /// marked control again only changes the reason.
+    /// Marks a control whose work failed or is held up (a field that could not apply, a log that
+    /// cannot be written, a device that went away): a light red background, and the reason as
+    /// its tooltip until ClearMark; marking a marked control again only changes the reason.
     void MarkControl(QWidget* control, const QString& reason);
+    /// Clears the failure mark of a control, once its work succeeds; its own tooltip returns.
     void ClearMark(QWidget* control);
     bool isMarked(const QWidget* control) const;
 

@@ -6,10 +6,12 @@
 namespace trazeline {
 
 namespace {
-// A light red background marks a field whose text could not be applied, or a control whose
-// operation is held up; its tooltip says why until the mark clears, then its own tooltip returns.
+// A light red background marks a field whose text could not be applied, or a control whose work
+// is held up (a log that cannot be written, a device that went away); its tooltip says why until
+// the mark clears, then the control's own tooltip returns.
 constexpr const char* MarkedProperty = "applyFailed";
 constexpr const char* OwnToolTipProperty = "ownToolTip";
+constexpr const char* OwnAutoFillProperty = "ownAutoFill";
 const QColor MarkColour(255, 204, 204);
 const QColor MarkTextColour(0, 0, 0);
 
@@ -41,19 +43,24 @@ void frmTrazeline::ReportFailure(const Failure& failure, QLineEdit* field) {
 void frmTrazeline::MarkControl(QWidget* control, const QString& reason) {
     if (!isMarked(control)) {
         control->setProperty(OwnToolTipProperty, control->toolTip());
+        control->setProperty(OwnAutoFillProperty, control->autoFillBackground());
     }
     control->setProperty(MarkedProperty, true);
     QPalette palette = control->palette();
     palette.setColor(QPalette::Base, MarkColour);
     palette.setColor(QPalette::Text, MarkTextColour);
     if (!qobject_cast<QLineEdit*>(control)) {
-        // A check box has no field of its own: its whole face takes the colour.
+        // A check box draws its text on the window's colour: the whole control is marked.
         palette.setColor(QPalette::Window, MarkColour);
         palette.setColor(QPalette::WindowText, MarkTextColour);
         control->setAutoFillBackground(true);
     }
-    control->setPalette(palette);
-    control->setToolTip(reason);
+    if (palette != control->palette()) {
+        control->setPalette(palette);
+    }
+    if (control->toolTip() != reason) {
+        control->setToolTip(reason);
+    }
 }
 
 void frmTrazeline::ClearMark(QWidget* control) {
@@ -62,18 +69,8 @@ void frmTrazeline::ClearMark(QWidget* control) {
     }
     control->setProperty(MarkedProperty, false);
     control->setPalette(QPalette());
-    if (!qobject_cast<QLineEdit*>(control)) {
-        control->setAutoFillBackground(false);
-    }
+    control->setAutoFillBackground(control->property(OwnAutoFillProperty).toBool());
     control->setToolTip(control->property(OwnToolTipProperty).toString());
-}
-
-void frmTrazeline::ClearFieldMark(QLineEdit* field) {
-    ClearMark(field);
-}
-
-bool frmTrazeline::isFieldMarked(const QLineEdit* field) const {
-    return isMarked(field);
 }
 
 bool frmTrazeline::isMarked(const QWidget* control) const {

@@ -117,7 +117,7 @@ const std::array<Directive, 22> Directives{{
          Attempt([&] { ShowNumberOf(w.ui.txtMult, a); });
          Attempt([&] {
              w.limits.AMul = LeadingNumber(a);
-             w.ClearFieldMark(w.ui.txtMult);
+             w.ClearMark(w.ui.txtMult);
          });
      }},
     {"PLOT", [](frmTrazeline& w, const std::string& a) { w.ui.chkPlot->setChecked(On(a)); }},
@@ -127,7 +127,7 @@ const std::array<Directive, 22> Directives{{
          Attempt([&] { ShowNumberOf(w.ui.txtMaxSamples, a); });
          Attempt([&] {
              w.limits.MaxSamples = LeadingNumber(a);
-             w.ClearFieldMark(w.ui.txtMaxSamples);
+             w.ClearMark(w.ui.txtMaxSamples);
          });
      }},
     {"MAXS", [](frmTrazeline& w, const std::string&) { w.ui.optStop->setChecked(true); }},

@@ -19,16 +19,20 @@ void frmTrazeline::HandleMessage(const std::string& line) {
     Attempt([&] {
         message = QString::fromLatin1(line.data(), qsizetype(line.empty() ? 0 : line.size() - 1));
     });
+    qsizetype stampLength = 0;
     if (ui.chkMsgTimeStamp->isChecked()) {
         Attempt([&] {
             const double t = std::floor(ElapsedTime() * 100) / 100;
-            message = seams.clock->TimeOfDayText() + QStringLiteral(" (") +
-                      QString::fromStdString(BlankSignedText(t)) + QStringLiteral(" ) ") + message;
+            const QString stamp = seams.clock->TimeOfDayText() + QStringLiteral(" (") +
+                                  QString::fromStdString(BlankSignedText(t)) +
+                                  QStringLiteral(" ) ");
+            message = stamp + message;
+            stampLength = stamp.size();
         });
     }
     // The list shows the message in a row of its own and keeps at most MaxMessages of them: once
     // it is full, the oldest goes as the newest comes.
-    Attempt([&] { ui.lstMsgs->append(message); });
+    Attempt([&] { ui.lstMsgs->append(message, stampLength); });
     if (ui.chkSaveMsgs->isChecked()) {
         Attempt([&] { WriteMessageRecord(message); });
     }

@@ -13,7 +13,6 @@ namespace trazeline {
 namespace {
 
 using stream::LineTextLimit;
-using stream::LineTimeLimitMs;
 using stream::QuietBudgetMs;
 using stream::RunSliceMs;
 
@@ -30,47 +29,39 @@ struct Collected {
     QByteArray lines;
     QByteArray carry;
     std::int64_t arrivedMs = 0;
-    std::int64_t lineFromMs = 0;
 };
 
 /// Reads the source until the text ends with CR, the sender has been quiet for the budget, the
-/// unfinished line has reached its limits, the source is gone, or the run's slice is used up.
+/// unfinished line has reached its size limit, the source is gone, or the run's slice is used up.
 Collected CollectText(ByteSource& source, const ReceiveState& carried) {
     const std::int64_t runFrom = NowMs();
     QByteArray buffer = QByteArray::fromStdString(carried.Carry);
     std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedMs;
-    std::int64_t lineFrom = buffer.isEmpty() ? runFrom : carried.CarryLineFromMs;
     // A carried line whose sender went quiet while no run was reading ends now, before anything
     // that came after the pause can join it. Text already waiting means the window was late, not
     // the sender: it joins the line, as it would have had the window read at once.
-    bool cut =
-        !buffer.isEmpty() && (runFrom - lineFrom >= LineTimeLimitMs ||
-                              (runFrom - arrived >= QuietBudgetMs && !source.WaitForInput(0)));
+    bool cut = !buffer.isEmpty() && runFrom - arrived >= QuietBudgetMs && !source.WaitForInput(0);
     while (!cut) {
         const QByteArray input = source.Input();
         const std::int64_t now = NowMs();
         if (!input.isEmpty()) {
             buffer += input;
             arrived = now;
-            if (input.contains('\r')) {
-                lineFrom = now; // the text after the newest CR is a line begun just now
-            }
         }
         if (buffer.endsWith('\r')) {
             break;
         }
         const qsizetype lineLength = buffer.size() - (buffer.lastIndexOf('\r') + 1);
         const std::int64_t quietLeft = QuietBudgetMs - (now - arrived);
-        const std::int64_t lineLeft = LineTimeLimitMs - (now - lineFrom);
         const std::int64_t sliceLeft = RunSliceMs - (now - runFrom);
-        if (quietLeft <= 0 || lineLeft <= 0 || lineLength >= LineTextLimit || !source.Receiving()) {
+        if (quietLeft <= 0 || lineLength >= LineTextLimit || !source.Receiving()) {
             cut = true;
             break;
         }
         if (sliceLeft <= 0) {
             break;
         }
-        source.WaitForInput(int(std::min({quietLeft, lineLeft, sliceLeft})));
+        source.WaitForInput(int(std::min(quietLeft, sliceLeft)));
     }
     Collected collected;
     if (cut || buffer.endsWith('\r')) {
@@ -84,7 +75,6 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
     collected.lines = buffer.left(split);
     collected.carry = buffer.mid(split);
     collected.arrivedMs = arrived;
-    collected.lineFromMs = lineFrom;
     return collected;
 }
 
@@ -112,7 +102,6 @@ bool frmTrazeline::ReceiveFrom(ByteSource& source) {
     Collected collected = CollectText(source, receive);
     receive.Carry = collected.carry.toStdString();
     receive.CarryArrivedMs = collected.arrivedMs;
-    receive.CarryLineFromMs = collected.lineFromMs;
     if (!collected.lines.isEmpty() && !DispatchLines(collected.lines)) {
         receive.Carry.clear(); // overload stop: the rest of the text is dropped
         return false;

@@ -13,9 +13,9 @@ constexpr long long QuietBudgetMs = 100; // milliseconds, on a monotonic clock
 /// A run gives the event loop back after this long while the sender keeps sending; the text after
 /// the last CR waits for the next run, so the window answers and no line is cut in the middle.
 constexpr long long RunSliceMs = 100; // milliseconds
-/// A line that never ends (a wrong baud rate, no CR at all) is cut after this long or this much
-/// text, and what came of it is handled as if the sender had gone quiet.
-constexpr long long LineTimeLimitMs = 1000;    // milliseconds, since the line began
+/// A line that never ends (a wrong baud rate, no CR at all) is cut at this much text, and what
+/// came of it is handled as if the sender had gone quiet. A line is never cut for its age: a
+/// device may print a line slowly (progress dots) and still mean one message.
 constexpr long long LineTextLimit = 64 * 1024; // characters
 
 /// Clock reading after which the midnight watch is armed.
@@ -37,6 +37,9 @@ constexpr int MaxMessageToolTip = 4000; // characters
 /// Number of lanes the binary traces divide the plot height into (a level of 1 lifts half a
 /// lane).
 constexpr float BinaryLanes = 10.0f;
+
+/// A log whose writes fail is tried again this often, its records waiting in memory meanwhile.
+constexpr long long LogRetryMs = 1000; // milliseconds
 
 /// The two logs, always in the working directory; nothing else is ever written.
 constexpr const char* DataLogName = "tarnikdat.txt";

@@ -68,8 +68,8 @@ void frmTrazeline::txtMax_LostFocus() {
     limits.AMax = Leading(ui.txtMax);
     ui.PicData->setScaleTop(Coordinate(limits.AMin, {ui.txtMin}));
     ui.PicData->setScaleHeight(Extent(limits.AMax - limits.AMin, ui.txtMin, ui.txtMax));
-    ClearFieldMark(ui.txtMin);
-    ClearFieldMark(ui.txtMax);
+    ClearMark(ui.txtMin);
+    ClearMark(ui.txtMax);
     redraw();
 }
 
@@ -86,8 +86,8 @@ void frmTrazeline::txtTimeMax_LostFocus() {
     ui.PicData->setScaleWidth(Extent(right - left, ui.txtTimeMin, ui.txtTimeMax));
     limits.TMin = Leading(ui.txtTimeMin);
     limits.TMax = Leading(ui.txtTimeMax);
-    ClearFieldMark(ui.txtTimeMin);
-    ClearFieldMark(ui.txtTimeMax);
+    ClearMark(ui.txtTimeMin);
+    ClearMark(ui.txtTimeMax);
     redraw();
 }
 
@@ -97,14 +97,14 @@ void frmTrazeline::txtTimeMin_LostFocus() {
 
 void frmTrazeline::txtMult_LostFocus() {
     limits.AMul = Leading(ui.txtMult);
-    ClearFieldMark(ui.txtMult);
+    ClearMark(ui.txtMult);
     redraw();
 }
 
 void frmTrazeline::txtMaxSamples_LostFocus() {
     limits.MaxSamples = Leading(ui.txtMaxSamples);
     cmdResetPlot_Click();
-    ClearFieldMark(ui.txtMaxSamples);
+    ClearMark(ui.txtMaxSamples);
 }
 
 } // namespace trazeline

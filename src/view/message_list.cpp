@@ -38,6 +38,15 @@ QString Visible(const QString& message, qsizetype limit) {
     return shown;
 }
 
+/// What a row shows. A sender that ends its lines with CR LF starts every later message with the
+/// LF: the row leaves that one out, while the message keeps it.
+QString Shown(const QString& message, qsizetype textFrom, qsizetype limit) {
+    if (textFrom < message.size() && message[textFrom] == u'\n') {
+        return Visible(QString(message).remove(textFrom, 1), limit);
+    }
+    return Visible(message, limit);
+}
+
 /// Rows of one line of text, measured without their text: a row's width is the list's, so a new
 /// message never measures its own text nor the rows before it.
 class RowDelegate : public QStyledItemDelegate {
@@ -113,8 +122,8 @@ QVariant MessageModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-void MessageModel::append(const QString& message) {
-    Row row{message, Visible(message, shownLimit_)};
+void MessageModel::append(const QString& message, qsizetype textFrom) {
+    Row row{message, Shown(message, textFrom, shownLimit_)};
     if (int(rows_.size()) < limit_) {
         const int at = int(rows_.size());
         beginInsertRows(QModelIndex(), at, at);
@@ -381,8 +390,8 @@ QString MessageList::message(int row) const {
     return model_->index(row).data(MessageModel::MessageRole).toString();
 }
 
-void MessageList::append(const QString& message) {
-    model_->append(message);
+void MessageList::append(const QString& message, qsizetype textFrom) {
+    model_->append(message, textFrom);
 }
 
 void MessageList::clear() {

@@ -9,8 +9,9 @@
 namespace trazeline {
 
 /// The rows of the message list. A row keeps its whole message (MessageRole) and shows it with
-/// every control character drawn as its visible symbol (a line feed as U+240A), cut to
-/// `shownLimit` characters; a cut row offers up to `toolTipLimit` characters as its tooltip.
+/// every control character drawn as its visible symbol (a line feed as U+240A), except a line
+/// feed that begins the device's text, cut to `shownLimit` characters; a cut row offers up to
+/// `toolTipLimit` characters as its tooltip.
 /// Once the list holds `limit` rows, a new message drops the oldest and the rows move up in
 /// place: no row is inserted or removed, so a view lays nothing out again for it.
 class MessageModel : public QAbstractListModel {
@@ -23,8 +24,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    /// Adds the message as the last row, dropping the first one when the list is full.
-    void append(const QString& message);
+    /// Adds the message as the last row, dropping the first one when the list is full. The
+    /// device's own text begins at `textFrom` (after a time stamp).
+    void append(const QString& message, qsizetype textFrom = 0);
     void clear();
 
 private:
@@ -54,7 +56,8 @@ public:
     QString rowToolTip(int row) const;
     /// The whole message of a row; empty for no row.
     QString message(int row) const;
-    void append(const QString& message);
+    /// Adds a row; the device's own text begins at `textFrom` (after a time stamp).
+    void append(const QString& message, qsizetype textFrom = 0);
     void clear();
 
     /// The current row, -1 for none.

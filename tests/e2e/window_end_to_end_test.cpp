@@ -42,6 +42,7 @@ protected:
         QDir::setCurrent(workDir.path());
         Seams seams;
         seams.reporter = reporter;
+        seams.logWrites = disk;
         window = std::make_unique<frmTrazeline>(seams);
         w = window.get();
         w->Form_Load();
@@ -90,6 +91,8 @@ protected:
     VirtualPortRig rig;
     QString previousDir;
     std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
+    /// The disk the logs are written to; it has room for anything unless a test fills it.
+    std::shared_ptr<DiskThatFills> disk = std::make_shared<DiskThatFills>();
     std::unique_ptr<frmTrazeline> window;
     frmTrazeline* w = nullptr;
     std::unique_ptr<SimProcess> sim;
@@ -331,6 +334,93 @@ TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) 
         const QByteArray n = QByteArray::number(k + 1);
         ASSERT_EQ(records[k], " " + n + ", " + n + ", 0,\r") << "record " << k;
     }
+}
+
+TEST_F(EndToEndTest, DiskFullForAWhile_RecordingGoesOnAndEveryRecordReachesTheLogsInOrder) {
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    QFile script(scripts.filePath(QStringLiteral("count.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("!RSET\n!PNTS 10000\n!PLOT ON\n!SAVD ON\n!SAVM ON\n");
+    QByteArray expectedData;
+    QByteArray expectedMessages;
+    for (int k = 1; k <= 900; ++k) {
+        script.write(QByteArray::number(k) + "\n");
+        expectedData += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";
+        if (k % 100 == 0) {
+            script.write("at " + QByteArray::number(k) + "\n");
+            expectedMessages += "at " + QByteArray::number(k) + "\r\n";
+        }
+    }
+    script.write("end of script\n");
+    expectedMessages += "end of script\r\n";
+    script.close();
+
+    // The disk fills up in the middle of the records of the first second, and has room again
+    // once the simulator is more than half way through.
+    disk->room = 2000;
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    bool markedWhileFull = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (disk->room == 0) {
+                markedWhileFull = markedWhileFull || w->isMarked(w->ui.chkSaveData);
+                if (w->samples.AnalogCount >= 500) {
+                    disk->free();
+                }
+            }
+            return MessageTexts().endsWith(QStringLiteral("end of script"));
+        },
+        Eventually));
+    EXPECT_TRUE(markedWhileFull) << "the data log was shown as failing while the disk was full";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w->isMarked(w->ui.chkSaveData) && !w->isMarked(w->ui.chkSaveMsgs); }, 3000))
+        << w->ui.chkSaveData->toolTip().toStdString();
+    EXPECT_EQ(w->samples.AnalogCount, 900);
+    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+    EXPECT_EQ(FileBytes(QStringLiteral("tarnikdat.txt")), expectedData);
+    EXPECT_EQ(FileBytes(QStringLiteral("tarnikmsg.txt")), expectedMessages);
+}
+
+TEST_F(EndToEndTest, TwoDropsAndAFullDisk_EveryRecordReachesTheLogInOrder) {
+    // An unattended night in a few seconds: the board resets twice, and the disk is full from
+    // before the first reset until after the second.
+    constexpr int Samples = 600;
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    QFile script(scripts.filePath(QStringLiteral("night.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("!PNTS 10000\n!RSET\n!PLOT ON\n!SAVD ON\n");
+    QByteArray expected;
+    for (int k = 1; k <= Samples; ++k) {
+        script.write(QByteArray::number(k) + "\n");
+        expected += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";
+        if (k == 200 || k == 400) {
+            script.write("#away 1000\n");
+        }
+    }
+    script.write("end of script\n");
+    script.close();
+
+    disk->room = 1500; // full in the first hundred records
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    QSignalSpy back(w->comm, &TarnikComm::deviceBack);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (back.count() == 2 && disk->room == 0) {
+                disk->free();
+            }
+            return MessageTexts().contains(QStringLiteral("end of script"));
+        },
+        2 * Eventually));
+    EXPECT_EQ(back.count(), 2);
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMarked(w->ui.chkSaveData); }, 3000))
+        << w->ui.chkSaveData->toolTip().toStdString();
+    EXPECT_EQ(FileBytes(QStringLiteral("tarnikdat.txt")), expected);
 }
 
 } // namespace

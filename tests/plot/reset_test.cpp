@@ -216,13 +216,13 @@ TEST_F(ResetTest, AFailedResetButtonBeepsAndMarksThePointCountWithoutABox) {
     QTest::mouseClick(w->ui.cmdResetPlot, Qt::LeftButton);
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtMaxSamples));
+    EXPECT_TRUE(w->isMarked(w->ui.txtMaxSamples));
     EXPECT_EQ(w->samples.AnalogCount, 3);
 
     // The program goes on: the next reset that works starts afresh and clears the mark.
     w->ui.txtMaxSamples->setText(QStringLiteral("50"));
     w->txtMaxSamples_LostFocus();
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtMaxSamples));
+    EXPECT_FALSE(w->isMarked(w->ui.txtMaxSamples));
     EXPECT_EQ(w->samples.store.cells(), 51u);
     EXPECT_EQ(w->samples.AnalogCount, 0);
 }

@@ -137,7 +137,7 @@ TEST_F(TimeScrollTest, AFailingApplyEndsTheHandlingAndReachesTheCaller) {
     bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtTimeMin));
+    EXPECT_TRUE(w->isMarked(w->ui.txtTimeMin));
 }
 
 } // namespace

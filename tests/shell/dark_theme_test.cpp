@@ -70,7 +70,7 @@ TEST_F(DarkTheme, FieldsWithTheirOwnBackgroundGetATextColourThatReadsOnIt) {
     // A field marked light red after a failed apply.
     w->ui.txtMax->setText(QStringLiteral("0"));
     w->RunUserAction(w->ui.txtMax, [&] { w->txtMax_LostFocus(); });
-    ASSERT_TRUE(w->isFieldMarked(w->ui.txtMax));
+    ASSERT_TRUE(w->isMarked(w->ui.txtMax));
     EXPECT_GT(TextContrast(w->ui.txtMax), 4.5) << "marked";
     // Once the mark clears the field follows the theme again.
     w->ui.txtMax->setText(QStringLiteral("250"));

@@ -178,8 +178,8 @@ TEST_F(HostileStreams, WindowAnswersWithinAFractionOfASecondWhileTextComesWithou
         }
         streaming = false;
     });
-    // Events posted while the endless line streams in are served long before the line's own one
-    // second bound.
+    // Events posted while the endless line streams in are served at once, though the line goes
+    // on until the sender stops.
     while (streaming && delays.size() < 8) {
         const qint64 postedAt = clockOfTest.elapsed();
         qint64 servedAt = -1;
@@ -194,10 +194,12 @@ TEST_F(HostileStreams, WindowAnswersWithinAFractionOfASecondWhileTextComesWithou
     ASSERT_GE(delays.size(), 4u);
     std::sort(delays.begin(), delays.end());
     EXPECT_LT(delays[delays.size() / 2], 400) << "median wait for the event loop, ms";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 2; }, Eventually));
-    for (const QString& message : MessageTexts()) {
-        EXPECT_EQ(message.count(QLatin1Char('x')), message.size());
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished(); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
+    QTest::qWait(250);
+    ASSERT_EQ(MessageTexts().size(), 1) << "the line was cut while it came";
+    EXPECT_GT(MessageTexts().front().size(), 500);
+    EXPECT_EQ(MessageTexts().front().count(QLatin1Char('x')), MessageTexts().front().size());
     EXPECT_TRUE(reporter->boxes.empty());
 }
 

@@ -4,6 +4,9 @@
 #include "support/window_fixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
 
 namespace trazeline::testing {
 namespace {
@@ -57,6 +60,98 @@ TEST_F(LogFileTest, DeleteRemovesOnlyAnExistingFile) {
     EXPECT_FALSE(FileExists("log.txt"));
     ASSERT_TRUE(QDir().mkdir("folder"));
     EXPECT_FALSE(LogFile::Delete("folder"));
+}
+
+TEST_F(LogFileTest, FailedWriteKeepsItsRecordsAndTheNextOneContinuesWhereItStopped) {
+    LogFile log(disk);
+    ASSERT_TRUE(log.Open("log.txt"));
+    disk->room = 10; // the disk fills in the middle of the second record
+    log.Queue("first");
+    log.Queue("second");
+    EXPECT_FALSE(log.Flush());
+    EXPECT_TRUE(log.failing());
+    EXPECT_EQ(log.LastError(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    EXPECT_EQ(log.waitingRecords(), 1) << "the first is whole in the file";
+    EXPECT_EQ(ReadFile("log.txt"), "first\r\nsec");
+    EXPECT_FALSE(log.WriteLine("third"));
+    EXPECT_EQ(log.waitingRecords(), 2);
+
+    disk->free();
+    EXPECT_TRUE(log.Retry());
+    EXPECT_FALSE(log.failing());
+    EXPECT_EQ(log.waitingRecords(), 0);
+    EXPECT_EQ(ReadFile("log.txt"), "first\r\nsecond\r\nthird\r\n");
+}
+
+TEST_F(LogFileTest, AtMost64MiBWaitAndLaterRecordsAreDroppedAndCounted) {
+    LogFile log(disk);
+    ASSERT_TRUE(log.Open("log.txt"));
+    disk->fill();
+    const QByteArray record(64 * 1024 - 2, 'r'); // 64 KiB with its CR LF
+    for (int k = 0; k < 1030; ++k) {
+        log.Queue(record);
+    }
+    EXPECT_FALSE(log.Flush());
+    EXPECT_EQ(log.waitingRecords(), 1024);
+    EXPECT_EQ(log.droppedRecords(), 6);
+
+    disk->free();
+    EXPECT_TRUE(log.Retry());
+    EXPECT_EQ(log.waitingRecords(), 0);
+    EXPECT_EQ(log.droppedRecords(), 0) << "counted until writing works again";
+    EXPECT_EQ(QFileInfo(QStringLiteral("log.txt")).size(), 1024 * 64 * 1024);
+}
+
+TEST_F(LogFileTest, RetryOpensTheSameNameAgainWhenTheFileWentAway) {
+    // A log on a device that fails every write (as a full disk), then goes away, and a writable
+    // file of the same name comes back (the drive is put in again).
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("log.txt")));
+    LogFile log;
+    ASSERT_TRUE(log.Open("log.txt"));
+    EXPECT_FALSE(log.WriteLine("one"));
+    EXPECT_FALSE(log.Retry()) << "the same file: no reopening";
+    EXPECT_FALSE(log.WriteLine("two"));
+    ASSERT_TRUE(QFile::remove(QStringLiteral("log.txt")));
+    EXPECT_TRUE(log.Retry());
+    EXPECT_EQ(ReadFile("log.txt"), "one\r\ntwo\r\n");
+    EXPECT_TRUE(log.WriteLine("three"));
+    EXPECT_EQ(ReadFile("log.txt"), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST_F(LogFileTest, RetryOfAFileRemovedWhileItsFolderIsGoneWaitsForTheFolder) {
+    ASSERT_TRUE(QDir().mkdir("drive"));
+    LogFile log(disk);
+    ASSERT_TRUE(log.Open("drive/log.txt"));
+    disk->error = EIO;
+    EXPECT_FALSE(log.WriteLine("one"));
+    ASSERT_TRUE(QDir(QStringLiteral("drive")).removeRecursively()); // the drive is pulled out
+    disk->error = 0;
+    EXPECT_FALSE(log.Retry());
+    EXPECT_TRUE(log.failing());
+    EXPECT_EQ(log.waitingRecords(), 1);
+    ASSERT_TRUE(QDir().mkdir("drive")); // and put in again
+    EXPECT_TRUE(log.Retry());
+    EXPECT_EQ(ReadFile("drive/log.txt"), "one\r\n");
+}
+
+TEST_F(LogFileTest, CloseMakesALastAttemptAndCountsWhatIsLost) {
+    LogFile log(disk);
+    ASSERT_TRUE(log.Open("log.txt"));
+    disk->fill();
+    EXPECT_FALSE(log.WriteLine("one"));
+    disk->free();
+    EXPECT_TRUE(log.Close());
+    EXPECT_EQ(log.lostRecords(), 0);
+    EXPECT_EQ(ReadFile("log.txt"), "one\r\n");
+
+    ASSERT_TRUE(log.Open("log.txt"));
+    disk->fill();
+    EXPECT_FALSE(log.WriteLine("two"));
+    EXPECT_FALSE(log.WriteLine("three"));
+    EXPECT_FALSE(log.Close());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(log.lostRecords(), 2);
+    EXPECT_EQ(ReadFile("log.txt"), "one\r\n");
 }
 
 } // namespace

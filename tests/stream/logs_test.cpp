@@ -1,13 +1,22 @@
 // The data and message logs: formats byte for byte, switching, deleting and failing to open.
 #include "platform/log_file.h"
+#include "platform/tarnik_comm.h"
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
 #include "view/message_list.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 namespace trazeline::testing {
 namespace {
@@ -287,37 +296,192 @@ TEST_F(Logs, LogsInARemovedWorkingFolderFailToOpen) {
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
 
-TEST_F(Logs, FailedWriteIsToldOncePerOpeningWithItsReason) {
+const QColor MarkColour(255, 204, 204);
+
+bool ShownAsFailing(const QCheckBox* box) {
+    return box->palette().color(QPalette::Window) == MarkColour && box->autoFillBackground() &&
+           !box->toolTip().isEmpty();
+}
+
+TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
+    // Both logs on a device whose every write fails as a full disk's does; then the device goes
+    // away and a writable file of the same name takes its place (a drive put in again).
     StartWindow();
     PlotOn(*w);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikdat.txt")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikmsg.txt")));
+    const QString ownTip = w->ui.chkSaveData->toolTip();
     w->ui.chkSaveData->setChecked(true);
     w->ui.chkSaveMsgs->setChecked(true);
-    ASSERT_TRUE(reporter->boxes.empty()) << "both open: the failure shows only when writing";
+    ASSERT_FALSE(ShownAsFailing(w->ui.chkSaveData));
 
-    for (const char* line : {"5", "note", "6", "again"}) {
-        Receive(line);
-    }
-    ASSERT_EQ(reporter->boxes.size(), 2u) << "one box for each log's first failed write";
-    EXPECT_EQ(reporter->beeps, 2);
-    for (const ShownBox& box : reporter->boxes) {
-        EXPECT_EQ(box.caption, "Trazeline");
-        EXPECT_EQ(box.text, "A file error occurred");
-        EXPECT_TRUE(box.detail.contains("No space left on device")) << box.detail.toStdString();
-    }
-    EXPECT_TRUE(reporter->boxes[0].detail.contains("tarnikdat.txt"));
-    EXPECT_TRUE(reporter->boxes[1].detail.contains("tarnikmsg.txt"));
-    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
-    EXPECT_TRUE(w->ui.chkSaveMsgs->isChecked());
-    EXPECT_EQ(w->samples.AnalogCount, 2);
+    ReceiveLines({"5", "note", "6"}, true);
+    ReceiveLines({"again", "7"}, true);
+    EXPECT_TRUE(reporter->boxes.empty());
+    EXPECT_EQ(reporter->beeps, 0);
+    EXPECT_EQ(w->samples.AnalogCount, 3);
     EXPECT_EQ(w->ui.lstMsgs->count(), 2);
+    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
+    ASSERT_TRUE(ShownAsFailing(w->ui.chkSaveData));
+    ASSERT_TRUE(ShownAsFailing(w->ui.chkSaveMsgs));
+    const QString tip = w->ui.chkSaveData->toolTip();
+    EXPECT_TRUE(tip.contains("tarnikdat.txt")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("3 records wait")) << tip.toStdString();
+    EXPECT_TRUE(w->ui.chkSaveMsgs->toolTip().contains("2 records wait"));
+    EXPECT_TRUE(w->ui.TmrLogRetry->isActive());
+    EXPECT_EQ(w->ui.TmrLogRetry->interval(), 1000);
 
-    // A new opening of the same log tells again.
-    w->ui.chkSaveData->setChecked(false);
+    w->TmrLogRetry_Timer(); // still the same device: the records keep waiting
+    EXPECT_TRUE(ShownAsFailing(w->ui.chkSaveData));
+    ASSERT_TRUE(QFile::remove(QStringLiteral("tarnikdat.txt")));
+    ASSERT_TRUE(QFile::remove(QStringLiteral("tarnikmsg.txt")));
+    Receive("8");
+    EXPECT_TRUE(w->ui.chkSaveData->toolTip().contains("4 records wait"));
+
+    w->TmrLogRetry_Timer();
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 5, 0,\r\n 2, 6, 0,\r\n 3, 7, 0,\r\n 4, 8, 0,\r\n");
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "note\r\nagain\r\n");
+    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData));
+    EXPECT_FALSE(w->isMarked(w->ui.chkSaveMsgs));
+    EXPECT_FALSE(w->ui.chkSaveData->autoFillBackground());
+    EXPECT_EQ(w->ui.chkSaveData->toolTip(), ownTip);
+    EXPECT_FALSE(w->ui.TmrLogRetry->isActive()) << "nothing left to retry";
+    Receive("9");
+    EXPECT_TRUE(ReadFile("tarnikdat.txt").endsWith(" 5, 9, 0,\r\n"));
+    EXPECT_TRUE(reporter->boxes.empty());
+}
+
+TEST_F(Logs, RecordsBeyond64MiBWaitingAreDroppedAndCountedInTheTooltip) {
+    StartWindow();
+    w->ui.chkSaveMsgs->setChecked(true);
+    disk->fill();
+    const std::string message(64 * 1024 - 2, 'm'); // 64 KiB a record
+    for (int k = 1; k <= 1026; ++k) {
+        if (k % 300 == 0) {
+            w->Timer1_Timer(); // a second passes: under the overload limit
+            w->cmdClearMsgs_Click();
+        }
+        Receive(message);
+    }
+    const QString tip = w->ui.chkSaveMsgs->toolTip();
+    EXPECT_TRUE(tip.contains("1024 records wait")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("2 records dropped")) << tip.toStdString();
+    disk->free();
+    w->TmrLogRetry_Timer();
+    EXPECT_FALSE(w->isMarked(w->ui.chkSaveMsgs));
+    EXPECT_EQ(QFileInfo(QStringLiteral("tarnikmsg.txt")).size(), 1024 * 64 * 1024);
+}
+
+TEST_F(Logs, ClosingAFailingLogMakesALastAttempt) {
+    StartWindow();
+    PlotOn(*w);
     w->ui.chkSaveData->setChecked(true);
-    Receive("7");
-    EXPECT_EQ(reporter->boxes.size(), 3u);
+    disk->fill();
+    ReceiveLines({"1", "2"}, true);
+    ASSERT_TRUE(ShownAsFailing(w->ui.chkSaveData));
+
+    // The disk has room again before the retry came: unchecking writes what waits.
+    disk->free();
+    w->ui.chkSaveData->setChecked(false);
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
+    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData));
+    EXPECT_TRUE(reporter->boxes.empty());
+
+    // Still full when the user unchecks: the user's own action is told, as a file error.
+    w->ui.chkSaveData->setChecked(true);
+    disk->fill();
+    ReceiveLines({"3", "4", "5"}, true);
+    w->ui.chkSaveData->click();
+    ASSERT_FALSE(w->ui.chkSaveData->isChecked());
+    EXPECT_EQ(reporter->beeps, 1);
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(reporter->boxes[0].text, "A file error occurred");
+    EXPECT_TRUE(reporter->boxes[0].detail.contains("3 records could not be written"))
+        << reporter->boxes[0].detail.toStdString();
+    EXPECT_TRUE(w->isMarked(w->ui.chkSaveData)) << "the loss stays shown";
+
+    // Still full when the device's directive closes it: no box holds the lines, the mark tells.
+    w->ui.chkSaveData->setChecked(true);
+    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData)) << "a new opening starts afresh";
+    ReceiveLines({"6", "!SAVD OFF", "still handled"}, true);
+    EXPECT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_TRUE(w->ui.chkSaveData->toolTip().contains("1 record could not be written"))
+        << w->ui.chkSaveData->toolTip().toStdString();
+    EXPECT_EQ(w->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
+}
+
+TEST_F(Logs, RecordsWaitingAtTheEndOfTheProgramAreWrittenIfTheDiskHasRoom) {
+    StartWindow();
+    PlotOn(*w);
+    w->ui.chkSaveData->setChecked(true);
+    w->ui.chkSaveMsgs->setChecked(true);
+    disk->fill();
+    ReceiveLines({"1", "bye"}, true);
+    disk->free();
+    window.reset();
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n");
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "bye\r\n");
+}
+
+TEST_F(Logs, DeletingAFailingLogStartsAnEmptyOneWithoutTheMark) {
+    StartWindow();
+    PlotOn(*w);
+    w->ui.chkSaveData->setChecked(true);
+    Receive("1");
+    disk->fill();
+    Receive("2");
+    ASSERT_TRUE(w->isMarked(w->ui.chkSaveData));
+    disk->free();
+    Receive("!DELD");
+    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData));
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), "") << "what waited was for the deleted file";
+    Receive("3");
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), " 3, 3, 0,\r\n");
+}
+
+using LogsOnThePort = PortWindowTest;
+
+TEST_F(LogsOnThePort, AFullDiskNeitherStopsNorHoldsAcquisitionAndLosesNoRecord) {
+    // 300 lines a second for two seconds from a real pseudo-terminal; the data log's device is
+    // full for the first second, then the drive is back with room.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikdat.txt")));
+    w->ui.chkConnect->setChecked(true);
+    ASSERT_TRUE(w->comm->PortOpen());
+    w->ui.chkSaveData->setChecked(true);
+    w->ui.txtMaxSamples->setText(QStringLiteral("1000"));
+    w->txtMaxSamples_LostFocus();
+    std::atomic<bool> driveBack{false};
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        for (int k = 1; k <= 600; ++k) {
+            tarnik.write(QByteArray::number(k) + "\r");
+            std::this_thread::sleep_for(std::chrono::microseconds(3333));
+            if (k == 300) {
+                QFile::remove(QStringLiteral("tarnikdat.txt"));
+                driveBack = true;
+            }
+        }
+    });
+    bool markedWhileFull = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            markedWhileFull = markedWhileFull || (!driveBack && ShownAsFailing(w->ui.chkSaveData));
+            return writer.finished() && w->samples.AnalogCount == 600;
+        },
+        20000))
+        << w->samples.AnalogCount << " samples";
+    EXPECT_TRUE(markedWhileFull);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMarked(w->ui.chkSaveData); }, 3000))
+        << "the mark clears once the records are written";
+    EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].text.toStdString();
+    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(w->comm->PortOpen());
+    QByteArray expected;
+    for (int k = 1; k <= 600; ++k) {
+        expected += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";
+    }
+    EXPECT_EQ(ReadFile("tarnikdat.txt"), expected);
 }
 
 } // namespace

@@ -164,6 +164,38 @@ TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
         << "the log keeps the bytes as they came";
 }
 
+TEST_F(Messages, LineFeedOfACrLfSenderIsNotShownAtTheStartOfTheMessage) {
+    struct Case {
+        const char* line;
+        bool timeStamp;
+        const char* shown; ///< after the time stamp, when there is one
+    };
+    const Case cases[] = {
+        {"Ready", false, "Ready"},
+        {"\nTank full", false, "Tank full"},
+        {"\n", false, ""},
+        {"\n\nTwice", false, "\u240ATwice"},       // only the one LF that a CR LF brings
+        {"\nline\nfeed", false, "line\u240Afeed"}, // an LF inside is shown
+        {"\nTank full", true, "Tank full"},
+        {" \nafter a blank", false, " \u240Aafter a blank"},
+    };
+    w->ui.chkSaveMsgs->setChecked(true);
+    QByteArray logged;
+    for (const Case& c : cases) {
+        w->ui.chkMsgTimeStamp->setChecked(c.timeStamp);
+        Receive(c.line);
+        const int row = w->ui.lstMsgs->count() - 1;
+        const QString stamp =
+            c.timeStamp ? clock->TimeOfDayText() + QStringLiteral(" ( 0 ) ") : QString();
+        EXPECT_EQ(w->ui.lstMsgs->text(row), stamp + QString::fromUtf8(c.shown)) << row;
+        EXPECT_EQ(w->MessageText(row), stamp + QString::fromLatin1(c.line))
+            << "the item keeps the bytes as they came";
+        logged += stamp.toLatin1() + c.line + "\r\n";
+    }
+    w->ui.chkSaveMsgs->setChecked(false);
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), logged) << "the log keeps the bytes as they came";
+}
+
 TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
     const std::string longLine = std::string(100 * 1024, 'w') + "end";
     Receive(longLine);

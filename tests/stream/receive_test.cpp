@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace trazeline::testing {
@@ -85,6 +86,42 @@ TEST_F(ReceiveLoopTest, Framing_SilenceBeyondTheBudgetEndsTheLine) {
     EXPECT_EQ(Values(), (std::vector<double>{12, 3}));
     EXPECT_GE(handledAt - writtenAt, QuietBudgetMs) << "the unfinished line waits out the budget";
     EXPECT_EQ(MessageTexts(), QStringList());
+}
+
+TEST_F(ReceiveLoopTest, Framing_SlowlyPrintedLineIsOneMessage) {
+    // A device that prints progress dots while it works, and ends the line when done.
+    TarnikWriter writer(pty, [](PseudoTerminal& tarnik) {
+        tarnik.write("Calibrating");
+        for (int dot = 0; dot < 60; ++dot) { // a dot every 50 ms for 3 s
+            std::this_thread::sleep_for(50ms);
+            tarnik.write(".");
+        }
+        tarnik.write(" done\r");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished(); }, 3 * Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Calibrating") + QString(60, u'.') +
+                                          QStringLiteral(" done")});
+}
+
+TEST_F(ReceiveLoopTest, Framing_LongLineSentOneCharacterAMillisecondIsOneMessage) {
+    QByteArray line;
+    for (int k = 0; k < 2000; ++k) {
+        line += char('a' + k % 26);
+    }
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        for (const char c : line) {
+            tarnik.write(QByteArray(1, c));
+            std::this_thread::sleep_for(1ms);
+        }
+        tarnik.write("\r");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished(); }, 3 * Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), QStringList{QString::fromLatin1(line)})
+        << MessageTexts().join(u'|').toStdString();
 }
 
 TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
@@ -189,8 +226,12 @@ TEST_F(ReceiveLoopTest, RunBound_SenderThatNeverEndsItsLineLeavesTheWindowRespon
     ASSERT_TRUE(QTest::qWaitFor([&] { return handledAt >= 0; }, 3 * Eventually));
     EXPECT_TRUE(handledWhileStreaming) << "the window waited for the sender to stop";
     EXPECT_LT(handledAt - postedAt, 2500) << "a run lasts about a second at most";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished(); }, 3 * Eventually));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
-    EXPECT_FALSE(MessageTexts().front().isEmpty());
+    QTest::qWait(250);
+    // The line is never cut while the sender keeps sending: it ends when the sender goes quiet.
+    ASSERT_EQ(MessageTexts().size(), 1);
+    EXPECT_GT(MessageTexts().front().size(), 100);
     EXPECT_EQ(MessageTexts().front().count(QLatin1Char('x')), MessageTexts().front().size());
 }
 
@@ -273,6 +314,37 @@ TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
     while (w->ReceiveFrom(source)) {
     }
     EXPECT_EQ(Values(), (std::vector<double>{5, 1222222223}));
+    EXPECT_EQ(MessageTexts(), QStringList());
+}
+
+TEST_F(ReceiveLoopTest, LateRunJoinsTheCarriedLineToItsWaitingRest) {
+    w->ui.Timer1->stop();
+    /// A sender that keeps one number going for longer than a second, a digit every 20 ms.
+    class TricklingSource : public ScriptedSource {
+    public:
+        using ScriptedSource::ScriptedSource;
+        bool WaitForInput(int msecs) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
+            return ScriptedSource::WaitForInput(msecs);
+        }
+    };
+    QList<QByteArray> pieces(80, QByteArrayLiteral("1"));
+    pieces << QByteArrayLiteral("2\r");
+    TricklingSource source(pieces);
+    QElapsedTimer sending;
+    sending.start();
+    while (w->ReceiveFrom(source) && source.WaitForInput(0) && sending.elapsed() < 1100) {
+    }
+    ASSERT_FALSE(w->receive.Carry.empty())
+        << "a line is carried over; " << sending.elapsed() << " ms, " << Values().size()
+        << " values, " << MessageTexts().size() << " messages";
+    // The window comes late (a long redraw, a busy machine) while the rest is already waiting:
+    // the rest belongs to the carried line, however long that line has been going.
+    std::this_thread::sleep_for(150ms);
+    while (w->ReceiveFrom(source)) {
+    }
+    ASSERT_EQ(Values().size(), 1u) << "one number, not two samples";
+    EXPECT_DOUBLE_EQ(Values()[0], std::stod(std::string(80, '1') + '2'));
     EXPECT_EQ(MessageTexts(), QStringList());
 }
 

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/log_file.h"
 #include "platform/reporter.h"
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -86,6 +90,38 @@ public:
     std::deque<QString> saveAnswers;
     /// Runs while a message box would be open (for tests of what happens meanwhile).
     std::function<void()> onMessage;
+};
+
+/// The log files' disk as a test sets it: room for so many more bytes, or for any amount. A
+/// write takes what fits and fails with ENOSPC when nothing does, as a full disk's write does;
+/// `error` makes writes fail with another reason (EIO, a drive pulled out). Safe to set from any
+/// thread.
+class DiskThatFills : public FileWrites {
+public:
+    long Write(int fd, const char* data, std::size_t size) override {
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+        long long left = room;
+        if (left < 0) {
+            return FileWrites::Write(fd, data, size);
+        }
+        if (left == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const long written = FileWrites::Write(fd, data, std::min<std::size_t>(size, left));
+        if (written > 0) {
+            room -= written;
+        }
+        return written;
+    }
+    void fill() { room = 0; }
+    void free() { room = -1; }
+
+    std::atomic<long long> room{-1}; ///< bytes that still fit; -1 for no limit
+    std::atomic<int> error{0};
 };
 
 } // namespace trazeline::testing

@@ -27,6 +27,7 @@ void WindowTest::CreateWindow(double clockSeconds) {
     Seams seams;
     seams.clock = clock;
     seams.reporter = reporter;
+    seams.logWrites = disk;
     window = std::make_unique<frmTrazeline>(seams);
     w = window.get();
 }

@@ -38,6 +38,8 @@ protected:
 
     std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();
     std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
+    /// The disk the window's logs are written to.
+    std::shared_ptr<DiskThatFills> disk = std::make_shared<DiskThatFills>();
     std::unique_ptr<frmTrazeline> window;
     frmTrazeline* w = nullptr; ///< window.get()
     QTemporaryDir workDir;

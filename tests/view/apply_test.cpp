@@ -80,7 +80,7 @@ TEST_F(ApplyTest, LettersInTheMaximumReadAsZeroAndTheFieldKeepsThem) {
     EXPECT_FALSE(Redrawn());
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtMax));
+    EXPECT_TRUE(w->isMarked(w->ui.txtMax));
     EXPECT_TRUE(w->isVisible());
 
     // Tab went on to the minimum; leaving it applies both fields again, which fails once more.
@@ -93,8 +93,8 @@ TEST_F(ApplyTest, LettersInTheMaximumReadAsZeroAndTheFieldKeepsThem) {
     EXPECT_EQ(w->limits.AMax, 250);
     EXPECT_EQ(w->ui.PicData->ScaleHeight(), 250.0f);
     EXPECT_TRUE(Redrawn());
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtMax));
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtMin));
+    EXPECT_FALSE(w->isMarked(w->ui.txtMax));
+    EXPECT_FALSE(w->isMarked(w->ui.txtMin));
     EXPECT_EQ(reporter->beeps, 2);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ApplyTest, AnalogAxisSetsTheLimitsAndTheCanvasFromBothFields) {
         EXPECT_EQ(w->ui.PicData->ScaleHeight(), c.height);
         EXPECT_EQ(Redrawn(), !c.fails);
         EXPECT_EQ(reporter->beeps, c.fails ? 1 : 0);
-        EXPECT_EQ(w->isFieldMarked(w->ui.txtMin) || w->isFieldMarked(w->ui.txtMax), c.fails);
+        EXPECT_EQ(w->isMarked(w->ui.txtMin) || w->isMarked(w->ui.txtMax), c.fails);
         EXPECT_EQ(w->ui.txtMin->text(), c.min);
     }
 }
@@ -182,7 +182,7 @@ TEST_F(ApplyTest, TimeAxisTakesStrictNumbersForTheCanvasAndStopsAtTheFailingStep
         EXPECT_EQ(reporter->beeps, c.marked ? 1 : 0);
         EXPECT_TRUE(reporter->boxes.empty());
         if (c.marked) {
-            EXPECT_TRUE(w->isFieldMarked(w->findChild<QLineEdit*>(QString::fromLatin1(c.marked))));
+            EXPECT_TRUE(w->isMarked(w->findChild<QLineEdit*>(QString::fromLatin1(c.marked))));
         }
         EXPECT_EQ(w->ui.txtTimeMax->text(), c.max);
     }
@@ -190,12 +190,12 @@ TEST_F(ApplyTest, TimeAxisTakesStrictNumbersForTheCanvasAndStopsAtTheFailingStep
 
 TEST_F(ApplyTest, TimeAxisFailureMarkStaysUntilTheFieldAppliesAgain) {
     Enter(w->ui.txtTimeMax, QStringLiteral("1O0")); // a letter O
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtTimeMax));
+    EXPECT_TRUE(w->isMarked(w->ui.txtTimeMax));
     // Applying another field leaves the mark alone.
     Enter(w->ui.txtMult, QStringLiteral("2"));
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtTimeMax));
+    EXPECT_TRUE(w->isMarked(w->ui.txtTimeMax));
     Enter(w->ui.txtTimeMax, QStringLiteral("100"));
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtTimeMax));
+    EXPECT_FALSE(w->isMarked(w->ui.txtTimeMax));
     EXPECT_EQ(reporter->beeps, 1);
 }
 
@@ -212,10 +212,10 @@ TEST_F(ApplyTest, MarkedFieldSaysWhyInItsTooltipUntilTheMarkClears) {
         const QString own = field->toolTip();
         ASSERT_FALSE(own.isEmpty());
         Enter(field, QString::fromLatin1(bad));
-        ASSERT_TRUE(w->isFieldMarked(field));
+        ASSERT_TRUE(w->isMarked(field));
         EXPECT_EQ(field->toolTip(), QString::fromLatin1(why));
         Enter(field, QString::fromLatin1(good));
-        EXPECT_FALSE(w->isFieldMarked(field));
+        EXPECT_FALSE(w->isMarked(field));
         EXPECT_EQ(field->toolTip(), own);
     }
 }
@@ -227,15 +227,15 @@ TEST_F(ApplyTest, PointsAndMultiplierDirectivesClearTheMarkOfTheirField) {
         SCOPED_TRACE(directive);
         const QString own = field->toolTip();
         Enter(field, QString::fromLatin1(bad));
-        ASSERT_TRUE(w->isFieldMarked(field));
+        ASSERT_TRUE(w->isMarked(field));
         w->HandleDirective(directive);
-        EXPECT_FALSE(w->isFieldMarked(field));
+        EXPECT_FALSE(w->isMarked(field));
         EXPECT_EQ(field->toolTip(), own);
     }
     // A directive whose number cannot be taken leaves the mark.
     Enter(w->ui.txtMult, QStringLiteral("1e400"));
     w->HandleDirective("!AMUL 1e999\r");
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtMult));
+    EXPECT_TRUE(w->isMarked(w->ui.txtMult));
 }
 
 TEST_F(ApplyTest, MultiplierChangesNoStoredPoint) {
@@ -271,7 +271,7 @@ TEST_F(ApplyTest, AnUnusablePointCountBeepsMarksAndKeepsTheRecording) {
         SCOPED_TRACE(count);
         Enter(w->ui.txtMaxSamples, QString::fromLatin1(count));
         EXPECT_EQ(w->limits.MaxSamples, std::stod(count));
-        EXPECT_TRUE(w->isFieldMarked(w->ui.txtMaxSamples));
+        EXPECT_TRUE(w->isMarked(w->ui.txtMaxSamples));
         EXPECT_EQ(w->samples.AnalogCount, 3);
         EXPECT_EQ(w->samples.store.cells(), 201u);
     }
@@ -279,7 +279,7 @@ TEST_F(ApplyTest, AnUnusablePointCountBeepsMarksAndKeepsTheRecording) {
     EXPECT_TRUE(reporter->boxes.empty());
 
     Enter(w->ui.txtMaxSamples, QStringLiteral("100"));
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtMaxSamples));
+    EXPECT_FALSE(w->isMarked(w->ui.txtMaxSamples));
     EXPECT_EQ(w->samples.store.cells(), 101u);
     EXPECT_EQ(w->samples.AnalogCount, 0);
 }
@@ -296,7 +296,7 @@ TEST_F(ApplyTest, DirectCallsReportTheFailureToTheCallerWithoutABeep) {
     w->ui.txtMax->setText(QStringLiteral("0"));
     EXPECT_THROW(w->txtMin_LostFocus(), Failure);
     EXPECT_EQ(reporter->beeps, 0);
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtMax));
+    EXPECT_FALSE(w->isMarked(w->ui.txtMax));
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(ViewCommandsTest, SpanButton_OnAZeroSpanBeepsAndMarksWithoutABox) {
         EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("5"));
         EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("5"));
         EXPECT_EQ(reporter->beeps, beepsBefore + 1);
-        EXPECT_TRUE(w->isFieldMarked(w->ui.txtMax));
+        EXPECT_TRUE(w->isMarked(w->ui.txtMax));
         EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), heightBefore);
     }
     EXPECT_TRUE(reporter->boxes.empty());
@@ -176,7 +176,7 @@ TEST_F(ViewCommandsTest, SpanButton_OnAZeroSpanBeepsAndMarksWithoutABox) {
     SetAnalogAxis("0", "5");
     QTest::mouseClick(w->ui.cmdScaleUp, Qt::LeftButton);
     EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("10"));
-    EXPECT_FALSE(w->isFieldMarked(w->ui.txtMax));
+    EXPECT_FALSE(w->isMarked(w->ui.txtMax));
 }
 
 TEST_F(ViewCommandsTest, PresetList_SelectingAnItemAppliesItsRange) {
@@ -309,7 +309,7 @@ TEST_F(ViewCommandsTest, PresetList_AnEmptyRangeChosenByTheUserBeepsAndMarks) {
     EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("7"));
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtMin));
+    EXPECT_TRUE(w->isMarked(w->ui.txtMin));
     EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 250);
 }
 

@@ -252,10 +252,10 @@ TEST_F(PlotPointerTest, ShiftDrag_TooNarrowToApplyBeepsAndLeavesTheTimeAxis) {
     EXPECT_FLOAT_EQ(canvas()->ScaleWidth(), 100);
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isFieldMarked(w->ui.txtMax));
+    EXPECT_TRUE(w->isMarked(w->ui.txtMax));
     // The time fields hold the zoom's texts, never applied: they are marked too.
     for (QLineEdit* f : {w->ui.txtMin, w->ui.txtTimeMin, w->ui.txtTimeMax}) {
-        EXPECT_TRUE(w->isFieldMarked(f)) << f->objectName().toStdString();
+        EXPECT_TRUE(w->isMarked(f)) << f->objectName().toStdString();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -285,7 +285,7 @@ TEST_F(PlotPointerTest, ShiftDrag_FromAnEdgeAtZeroWritesZero) {
     }
     EXPECT_EQ(reporter->beeps, 0);
     for (QLineEdit* f : {w->ui.txtMin, w->ui.txtMax, w->ui.txtTimeMin, w->ui.txtTimeMax}) {
-        EXPECT_FALSE(w->isFieldMarked(f)) << f->objectName().toStdString();
+        EXPECT_FALSE(w->isMarked(f)) << f->objectName().toStdString();
     }
 }
 
