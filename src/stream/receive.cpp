@@ -31,6 +31,22 @@ struct Collected {
     std::int64_t arrivedMs = 0;
 };
 
+/// Ends every line of the text at its size limit: a CR goes after each LineTextLimit characters
+/// that hold none, so a read that brings more than the limit at once (the window fell behind a
+/// sender without line ends) still gives lines of the limit at most.
+void EndLongLines(QByteArray& text) {
+    qsizetype lineFrom = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r') {
+            lineFrom = at + 1;
+        } else if (at + 1 - lineFrom == LineTextLimit) {
+            text.insert(at + 1, '\r');
+            lineFrom = at + 2;
+            ++at;
+        }
+    }
+}
+
 /// Reads the source until the text ends with CR, the sender has been quiet for the budget, the
 /// unfinished line has reached its size limit, the source is gone, or the run's slice is used up.
 Collected CollectText(ByteSource& source, const ReceiveState& carried) {
@@ -54,15 +70,16 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
         const qsizetype lineLength = buffer.size() - (buffer.lastIndexOf('\r') + 1);
         const std::int64_t quietLeft = QuietBudgetMs - (now - arrived);
         const std::int64_t sliceLeft = RunSliceMs - (now - runFrom);
-        if (quietLeft <= 0 || lineLength >= LineTextLimit || !source.Receiving()) {
+        if (quietLeft <= 0 || !source.Receiving()) {
             cut = true;
             break;
         }
-        if (sliceLeft <= 0) {
-            break;
+        if (sliceLeft <= 0 || lineLength >= LineTextLimit) {
+            break; // a line at its size limit ends below, and what follows it is carried
         }
         source.WaitForInput(int(std::min(quietLeft, sliceLeft)));
     }
+    EndLongLines(buffer);
     Collected collected;
     if (cut || buffer.endsWith('\r')) {
         if (!buffer.endsWith('\r')) {

@@ -296,6 +296,34 @@ TEST_F(ReceiveLoopTest, OverdueOneSecondTickIsTakenBeforeLinesAreCounted) {
     EXPECT_EQ(w->ui.Timer1->interval(), 1);
 }
 
+TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
+    // The window fell behind while a sender without CR went on: one read brings several times
+    // the limit, or a line longer than it that ends with CR. Each line holds at most the limit.
+    w->ui.Timer1->stop();
+    struct Case {
+        QList<QByteArray> reads;
+        std::vector<qsizetype> lines;
+    };
+    const Case cases[] = {
+        {{QByteArray(3 * RunTextLimit + 100, 'y')},
+         {RunTextLimit, RunTextLimit, RunTextLimit, 100}},
+        {{QByteArray(RunTextLimit + 10, 'y') + "\r"}, {RunTextLimit, 10}},
+        {{QByteArray(RunTextLimit, 'y')}, {RunTextLimit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reads.front().size());
+        w->ui.lstMsgs->clear();
+        ScriptedSource source(c.reads);
+        while (w->ReceiveFrom(source)) {
+        }
+        std::vector<qsizetype> lines;
+        for (const QString& text : MessageTexts()) {
+            lines.push_back(text.size());
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
     w->ui.Timer1->stop();
     /// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a
