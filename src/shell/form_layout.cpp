@@ -360,6 +360,11 @@ void frmTrazeline::BuildControls() {
     // The range line completes nothing as the user types: a typed pair stays as typed, and each
     // pair a device adds does not make a completer search the whole list again.
     ui.cboASpans->setCompleter(nullptr);
+    // The port list's text is the user's own, completed from no entry; and neither list takes
+    // the focus from the wheel (a list without the focus ignores the wheel).
+    ui.cboCom->setCompleter(nullptr);
+    ui.cboCom->setFocusPolicy(Qt::StrongFocus);
+    ui.cboASpans->setFocusPolicy(Qt::StrongFocus);
     ui.txtUserStatus->setStyleSheet(QString::fromLatin1(YellowStyle));
     ui.Picture1->setPixmap(QIcon(QStringLiteral(":/images/logo.svg")).pixmap(QSize(128, 29)));
     ui.Picture1->setScaledContents(true);

@@ -22,6 +22,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -29,6 +30,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTimer;
+class QWheelEvent;
 
 namespace trazeline {
 
@@ -135,6 +137,22 @@ public:
     void chkConnect_Click();
     /// Names, in each port entry's tooltip, the device it stands for; runs as the list drops down.
     void cboCom_DropDown();
+
+    // --- Keyboard, focus and wheel (shell/keyboard.cpp) ---
+    /// An access key (Alt+C, Alt+P, Alt+R) works its control as a click does: the focus moves
+    /// there first, so that the field being left applies before the control acts.
+    void AccessKey_Shortcut(QWidget* control);
+    /// Enter and Return on a focused push button click it, as Space does; true when taken.
+    bool PushButton_KeyPress(QPushButton* button, const QKeyEvent& key);
+    /// Text typed into the port list's text part selects no entry (position -1), whatever it
+    /// says; the text stays as typed.
+    void cboCom_Change();
+    /// Enter in the port list's text part: typed text stays unselected even when it names an
+    /// entry (Qt would select that entry); true when the key is taken.
+    bool cboCom_KeyPress(const QKeyEvent& key);
+    /// The wheel over a drop-down list without the focus leaves the list alone (and scrolls
+    /// nothing else); true when the list is to be left alone.
+    bool DropDown_Wheel(QComboBox* list, QWheelEvent& wheel);
 
     // --- About and help (shell/about.cpp, shell/help.cpp) ---
     void Picture1_Click();
