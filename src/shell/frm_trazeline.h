@@ -28,6 +28,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QRubberBand;
 class QScrollBar;
 class QTimer;
 class QWheelEvent;
@@ -343,7 +344,13 @@ private:
     /// The full redraw itself (redraw).
     void DrawEverything();
 
+    /// Places the zoom's band between the start position and (x, y), user coordinates.
+    void ShowZoomBand(float x, float y);
+
     FramePacer* pacer_ = nullptr; ///< paces the window's repaints; owned by the window
+    /// The rectangle an armed zoom would zoom to, shown over the plot from a Shift-press while
+    /// a button is held (view/pointer.cpp); a child of the canvas, made at the first Shift-press.
+    QRubberBand* zoomBand_ = nullptr;
     QPointer<frmAbout> about_;
     QPointer<HelpViewer> help_;
     bool unloading_ = false;
