@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -220,6 +221,51 @@ TEST_F(AboutAndHelp, HelpViewerOpensBesideTheMainWindow) {
     const QPoint moved = help->pos();
     w->ShowHelp(10);
     EXPECT_EQ(help->pos(), moved);
+}
+
+TEST_F(AboutAndHelp, AboutWindowHasItsDesignSizeAndATwoLineDisclaimer) {
+    StartWindow();
+    QApplication::processEvents(); // the splash goes
+    ClickLogo();
+    frmAbout* about = w->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    const double scale = about->logicalDpiY() / 96.0;
+    EXPECT_EQ(about->size(), QSize(int(std::lround(369 * scale)), int(std::lround(293 * scale))));
+    auto* disclaimer = about->findChild<QLabel*>(QStringLiteral("lblDisclaimer"));
+    ASSERT_NE(disclaimer, nullptr);
+    const QFontMetrics metrics(disclaimer->font());
+    const QRect laidOut =
+        metrics.boundingRect(QRect(0, 0, disclaimer->contentsRect().width(), 1000),
+                             Qt::TextWordWrap, disclaimer->text());
+    // The first line takes the font's height, every further one a line spacing.
+    const int lines = 1 + (laidOut.height() - metrics.height() + metrics.lineSpacing() / 2) /
+                              metrics.lineSpacing();
+    EXPECT_EQ(lines, 2) << disclaimer->text().toStdString();
+    EXPECT_LE(disclaimer->heightForWidth(disclaimer->contentsRect().width()),
+              disclaimer->contentsRect().height());
+}
+
+TEST_F(AboutAndHelp, ALogoClickLeavesAnOpenAboutWindowWhereTheUserMovedIt) {
+    StartWindow();
+    QApplication::processEvents(); // the splash goes
+    ClickLogo();
+    frmAbout* about = w->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    const QPointer<frmAbout> watch(about);
+    const QPoint centred = about->pos();
+    about->move(centred + QPoint(-40, 25));
+    const QPoint moved = about->pos();
+    ASSERT_NE(moved, centred);
+    ClickLogo();
+    QApplication::processEvents();
+    ASSERT_EQ(w->aboutWindow(), watch.data());
+    EXPECT_EQ(about->pos(), moved);
+    // Closed and opened again, it is centred over the main window once more.
+    about->cmdOK->click();
+    QApplication::processEvents();
+    ClickLogo();
+    ASSERT_NE(w->aboutWindow(), nullptr);
+    EXPECT_EQ(w->aboutWindow()->pos(), centred);
 }
 
 } // namespace
