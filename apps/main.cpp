@@ -1,4 +1,5 @@
 // Trazeline: a live serial strip-chart for the Tarnik microcontroller.
+#include "platform/window_system_start.h"
 #include "shell/command_line.h"
 #include "shell/frm_trazeline.h"
 
@@ -7,7 +8,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    // Before QApplication: --help and --version must work without a display.
+    // Before QApplication: --help and --version must work without a display, and an unknown
+    // argument is refused without one.
     const trazeline::CommandLineAnswer answer = trazeline::ReadCommandLine(argc, argv);
     if (answer.action != trazeline::CommandLineAnswer::Action::Run) {
         std::fputs(answer.text.c_str(), answer.toStderr ? stderr : stdout);
@@ -20,7 +22,17 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    // Without a display Qt would print its own advice and abort: one clear line instead.
+    trazeline::WindowSystemStart start;
     QApplication app(argc, argv);
+    start.Started();
+    // Qt took the standard options it understands; anything it left is refused.
+    const trazeline::CommandLineAnswer rest =
+        trazeline::ReadCommandLine(argc, argv, trazeline::QtOptions::Taken);
+    if (rest.action == trazeline::CommandLineAnswer::Action::Refuse) {
+        std::fputs(rest.text.c_str(), stderr);
+        return rest.exitCode;
+    }
     // Qt's painting splits a fill of more than about a hundred spans (a scroll bar's lines, a
     // cleared plot) across the global thread pool, one helper thread per core: on a live plot
     // that wakes a dozen threads several times a second for a few microseconds of work each.

@@ -122,10 +122,14 @@ public:
           rows_(image.height()), w_(inside.width()), h_(inside.height()),
           dpr_(image.devicePixelRatio()) {}
 
-    /// Colour and width of the lines that follow.
-    void setPen(const QColor& color, int width) {
+    /// Colour and width of the lines that follow; aligned ones are level and upright lines
+    /// moved to cover a whole number of device pixels (PlotCanvas::AlignedLine).
+    void setPen(const QColor& color, int width, bool aligned = false) {
         colour_ = color.rgb();
-        cover_ = PenCover(DevicePen(width, dpr_));
+        const double pen = DevicePen(width, dpr_);
+        cover_ = PenCover(pen);
+        aligned_ = aligned;
+        wholePen_ = std::max(1L, std::lround(pen));
     }
 
     /// A line in logical pixel coordinates inside the border.
@@ -137,6 +141,19 @@ public:
         double y1 = DeviceCoordinate(std::min(line.y1, farY), dpr_);
         double x2 = DeviceCoordinate(std::min(line.x2, farX), dpr_);
         double y2 = DeviceCoordinate(std::min(line.y2, farY), dpr_);
+        if (aligned_) {
+            // The pen covers wholePen_ pixels around a pixel boundary when that is even, around
+            // a pixel centre when it is odd (its width is within half a pixel of wholePen_).
+            const auto align = [this](double v) {
+                return wholePen_ % 2 == 0 ? std::floor(v + 0.5) : std::floor(v) + 0.5;
+            };
+            if (y1 == y2) {
+                y1 = y2 = align(y1);
+            }
+            if (x1 == x2) {
+                x1 = x2 = align(x1);
+            }
+        }
         if (x2 < x1) {
             std::swap(x1, x2);
             std::swap(y1, y2);
@@ -221,6 +238,8 @@ private:
     double w_, h_, dpr_;
     QRgb colour_ = 0;
     PenCover cover_;
+    bool aligned_ = false;
+    long wholePen_ = 1;
 };
 
 /// The area a line can touch: its bounding box inside the surface, widened by the pen and a
@@ -359,7 +378,7 @@ void PlotCanvas::flushPending() const {
     if (!image_.isNull()) {
         LinePainter painter(image_, pendingInside_);
         for (const PendingLine& line : pending_) {
-            painter.setPen(line.color, line.width);
+            painter.setPen(line.color, line.width, line.aligned);
             painter.draw({line.x1, line.y1, line.x2, line.y2});
         }
     }
@@ -388,7 +407,12 @@ void PlotCanvas::Line(float x1, float y1, float x2, float y2, const QColor& colo
     drawUserLine(x1, y1, x2, y2, color);
 }
 
-void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QColor& color) {
+void PlotCanvas::AlignedLine(float x1, float y1, float x2, float y2, const QColor& color) {
+    drawUserLine(x1, y1, x2, y2, color, true);
+}
+
+void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QColor& color,
+                              bool aligned) {
     if (recording_) segments_.push_back({x1, y1, x2, y2, color, drawWidth_});
     const QRect inside = contentsRect(); // asked once: the widget's geometry is not free
     ensureImage(inside.size());
@@ -397,7 +421,7 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     const QPointF to = toPixel(x2, y2, inside.size());
     // The line joins the others waiting for the image; they go in together, in order, before
     // anything shows or reads the image.
-    pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_});
+    pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_, aligned});
     if (pending_.size() >= MaxPendingLines) flushPending();
     if (insideUpdatePending_) return;
     const QRect area = LineArea(from, to, pendingInside_, drawWidth_);

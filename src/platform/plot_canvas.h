@@ -105,6 +105,11 @@ public:
     /// when no colour is given. A line of zero length leaves a dot.
     void Line(float x1, float y1, float x2, float y2);
     void Line(float x1, float y1, float x2, float y2, const QColor& color);
+    /// A level or upright line (the grid's) as thick as the pen rounded to whole device pixels
+    /// wherever it stands: on a fractional pixel ratio a pen covers one pixel more or less
+    /// depending on where a line falls, so the line is moved (less than half a device pixel)
+    /// to where it covers that whole number. Any other line is drawn as Line draws it.
+    void AlignedLine(float x1, float y1, float x2, float y2, const QColor& color);
 
     QColor BackColor() const { return backColor_; }
     /// Takes effect at the next Cls, as on any retained surface.
@@ -165,6 +170,7 @@ private:
         double x1, y1, x2, y2;
         QColor color;
         int width;
+        bool aligned = false;
     };
     /// Lines kept waiting at most; more go into the image at once (a window never shown).
     static constexpr std::size_t MaxPendingLines = 4096;
@@ -175,7 +181,8 @@ private:
     QPointF toPixel(double x, double y, QSize inside) const;
     /// Draws the waiting lines into the image, in the order they were drawn.
     void flushPending() const;
-    void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color);
+    void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color,
+                      bool aligned = false);
     /// Asks for a repaint of the whole inside.
     void updateInside();
     QPointF userPosition(const QMouseEvent* event) const;

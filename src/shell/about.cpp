@@ -126,8 +126,8 @@ frmAbout::frmAbout(QWidget* mainWindow)
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     MakeLabel(this, "lblDisclaimer",
-              QStringLiteral("This program comes without warranty. Its makers are not liable for "
-                             "any damage or loss that comes from its use."),
+              QStringLiteral("No warranty: the makers are not liable for any damage or loss from "
+                             "the use of this program."),
               QRect(S(12), S(230), cmdOK->x() - S(8) - S(12), S(34)), false,
               Qt::AlignLeft | Qt::AlignTop);
     auto* pressF1 = MakeLabel(this, "Label4", QStringLiteral("Press F1 for help"),
@@ -168,9 +168,9 @@ void frmTrazeline::Picture1_Click() {
     if (!about_) {
         about_ = new frmAbout(this);
         about_->Form_Load();
+        // Centred over the main window when it loads; once shown it stays where the user puts it.
+        about_->move(geometry().center() - about_->rect().center());
     }
-    // Centred over the main window.
-    about_->move(geometry().center() - about_->rect().center());
     about_->show();
     about_->raise();
     about_->activateWindow();

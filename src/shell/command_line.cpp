@@ -7,6 +7,68 @@ namespace {
 
 constexpr const char* Usage = "usage: trazeline [--help | --version]";
 
+/// The standard options of QGuiApplication, QApplication and the X11 platform plugin, as Qt
+/// reads them (with one dash or two); those marked take the next argument as their value.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption QtStandardOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"nograb", false},
+    {"dograb", false},
+    {"qmljsdebugger", true},
+};
+/// Options Qt also reads as -option=value.
+constexpr const char* QtJoinedOptions[] = {"style", "stylesheet", "qmljsdebugger"};
+
+/// The option's name without its dashes, or empty when the word is no Qt option form.
+std::string QtOptionName(const std::string& word) {
+    if (word.size() < 2 || word[0] != '-') {
+        return {};
+    }
+    return word.substr(word[1] == '-' ? 2 : 1);
+}
+
+const QtOption* FindQtOption(const std::string& name) {
+    for (const QtOption& option : QtStandardOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+bool IsJoinedQtOption(const std::string& name) {
+    const auto equals = name.find('=');
+    if (equals == std::string::npos) {
+        return false;
+    }
+    for (const char* joined : QtJoinedOptions) {
+        if (name.compare(0, equals, joined) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string VersionText() {
     return "Trazeline " + std::to_string(TRAZELINE_VERSION_MAJOR) + "." +
            std::to_string(TRAZELINE_VERSION_MINOR) + "." + std::to_string(TRAZELINE_VERSION_PATCH) +
@@ -28,18 +90,40 @@ std::string HelpText() {
            "directory. Press F1 in the program for the manual.\n"
            "\n"
            "  -h, --help     show this text and end\n"
-           "  -v, --version  show the version and end\n";
+           "  -v, --version  show the version and end\n"
+           "\n"
+           "Qt's standard options, such as -style NAME, -platform NAME or -display HOST:N,\n"
+           "are passed on to Qt.\n";
 }
 
 } // namespace
 
-CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments) {
+CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments, QtOptions qt) {
     using Action = CommandLineAnswer::Action;
-    if (arguments.empty()) {
+    const auto refuse = [](const std::string& reason) {
+        return CommandLineAnswer{Action::Refuse, "trazeline: " + reason + "; " + Usage + "\n", 2,
+                                 true};
+    };
+    // Qt's options are passed over (Qt reads them itself); what remains is the program's.
+    std::vector<std::string> own;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string name = QtOptionName(arguments[k]);
+        const QtOption* option = qt == QtOptions::Pending ? FindQtOption(name) : nullptr;
+        if (option) {
+            if (option->takesValue && ++k == arguments.size()) {
+                return refuse("option \"" + arguments[k - 1] + "\" needs a value");
+            }
+        } else if (qt == QtOptions::Pending && IsJoinedQtOption(name)) {
+            continue;
+        } else {
+            own.push_back(arguments[k]);
+        }
+    }
+    if (own.empty()) {
         return {};
     }
-    if (arguments.size() == 1) {
-        const std::string& word = arguments.front();
+    if (own.size() == 1) {
+        const std::string& word = own.front();
         if (word == "--help" || word == "-h") {
             return {Action::Help, HelpText(), 0, false};
         }
@@ -47,18 +131,16 @@ CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments) {
             return {Action::Version, VersionText(), 0, false};
         }
     }
-    const std::string reason = arguments.size() == 1
-                                   ? "unknown argument \"" + arguments.front() + "\""
-                                   : std::string("too many arguments");
-    return {Action::Refuse, "trazeline: " + reason + "; " + Usage + "\n", 2, true};
+    return refuse(own.size() == 1 ? "unknown argument \"" + own.front() + "\""
+                                  : std::string("too many arguments"));
 }
 
-CommandLineAnswer ReadCommandLine(int argc, const char* const* argv) {
+CommandLineAnswer ReadCommandLine(int argc, const char* const* argv, QtOptions qt) {
     std::vector<std::string> arguments;
     for (int k = 1; k < argc; ++k) {
         arguments.emplace_back(argv[k]);
     }
-    return ReadCommandLine(arguments);
+    return ReadCommandLine(arguments, qt);
 }
 
 } // namespace trazeline

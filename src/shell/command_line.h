@@ -1,5 +1,6 @@
 // The program's command line, read before any window system starts: --help and --version work
-// without a display, and anything else is refused instead of being silently ignored.
+// without a display, Qt's standard options (-style, -platform, -display, ...) are left for Qt,
+// and anything else is refused instead of being silently ignored.
 #pragma once
 
 #include <string>
@@ -16,10 +17,16 @@ struct CommandLineAnswer {
     bool toStderr = false;
 };
 
+/// Whether Qt's standard options are still in the arguments (before the QApplication is made)
+/// or Qt has taken those it understands (after): what Qt left is then refused like any other.
+enum class QtOptions { Pending, Taken };
+
 /// Reads the arguments after the program name.
-CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments);
+CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments,
+                                  QtOptions qt = QtOptions::Pending);
 
 /// Convenience for main: the arguments of argv after the program name.
-CommandLineAnswer ReadCommandLine(int argc, const char* const* argv);
+CommandLineAnswer ReadCommandLine(int argc, const char* const* argv,
+                                  QtOptions qt = QtOptions::Pending);
 
 } // namespace trazeline

@@ -84,12 +84,12 @@ const ControlSpec ControlTable[] = {
      405, 345},
     {"cmdScaleDown", Kind::Button, "-", "Halves the span of analog values", Face::Bold, 510, 1485,
      405, 345},
-    {"Label2", Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225, Centre},
+    {"Label2", Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225},
     {"cmdOffsetDown", Kind::Button, "+", "Shifts the plot displayed plot up 10% of the span",
      Face::Bold, 90, 2175, 405, 345},
     {"cmdOffsetUp", Kind::Button, "-", "Shifts the plot display down 10% of the span", Face::Bold,
      510, 2175, 405, 345},
-    {"Label3", Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225, Centre},
+    {"Label3", Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225},
     {"txtMult", Kind::Field, "1", "Value which incoming data is multiplied by", Face::Default, 90,
      2865, 825, 285, Centre},
     {"chkSaveData", Kind::WrapCheck, "Save data to file",
@@ -119,7 +119,7 @@ const ControlSpec ControlTable[] = {
     {"hscTime", Kind::Scroll, "", "", Face::Default, 1575, 4980, 3585, 255},
     {"chkAutoShift", Kind::Check, "Enable Shift", "Enables the plot to shift when collectiing data",
      Face::Default, 5250, 4980, 1305, 255},
-    {"Label4", Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225, Centre},
+    {"Label4", Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225},
     {"cmdTimeUp", Kind::Button, "+", "Doubles the span of seconds on the plot", Face::Bold, 6660,
      5175, 450, 315},
     {"cmdTimeDown", Kind::Button, "-", "Halves the span of seconds on the plot", Face::Bold, 7140,
@@ -360,6 +360,11 @@ void frmTrazeline::BuildControls() {
     // The range line completes nothing as the user types: a typed pair stays as typed, and each
     // pair a device adds does not make a completer search the whole list again.
     ui.cboASpans->setCompleter(nullptr);
+    // The port list's text is the user's own, completed from no entry; and neither list takes
+    // the focus from the wheel (a list without the focus ignores the wheel).
+    ui.cboCom->setCompleter(nullptr);
+    ui.cboCom->setFocusPolicy(Qt::StrongFocus);
+    ui.cboASpans->setFocusPolicy(Qt::StrongFocus);
     ui.txtUserStatus->setStyleSheet(QString::fromLatin1(YellowStyle));
     ui.Picture1->setPixmap(QIcon(QStringLiteral(":/images/logo.svg")).pixmap(QSize(128, 29)));
     ui.Picture1->setScaledContents(true);

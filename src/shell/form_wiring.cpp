@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace trazeline {
 
@@ -82,6 +84,20 @@ void frmTrazeline::WireEvents() {
         field->installEventFilter(this);
     }
     ui.Picture1->installEventFilter(this);
+    // Access keys move the focus before they click; Enter clicks a focused push button; the
+    // wheel leaves a drop-down list alone unless it has the focus.
+    for (QAbstractButton* button :
+         findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (button->text().contains(QLatin1Char('&')) || qobject_cast<QPushButton*>(button)) {
+            button->installEventFilter(this);
+        }
+    }
+    for (QComboBox* list : {ui.cboCom, ui.cboASpans}) {
+        list->installEventFilter(this);
+    }
+    // Typing into the port list's text part deselects its entry, and Enter selects none.
+    connect(ui.cboCom->lineEdit(), &QLineEdit::textEdited, this, &frmTrazeline::cboCom_Change);
+    ui.cboCom->lineEdit()->installEventFilter(this);
     // The port list's drop-down (its popup window) refreshes the entries' tooltips as it opens.
     ui.cboCom->view()->window()->installEventFilter(this);
 
@@ -104,7 +120,22 @@ void frmTrazeline::WireEvents() {
 }
 
 bool frmTrazeline::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAbstractButton*>(watched)) {
+        AccessKey_Shortcut(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched)) {
+        if (PushButton_KeyPress(static_cast<QPushButton*>(watched),
+                                *static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress && watched == ui.cboCom->lineEdit()) {
+        if (cboCom_KeyPress(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    } else if (event->type() == QEvent::Wheel && qobject_cast<QComboBox*>(watched)) {
+        if (DropDown_Wheel(static_cast<QComboBox*>(watched), *static_cast<QWheelEvent*>(event))) {
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
         // Switching to another window or opening a popup is not leaving the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {

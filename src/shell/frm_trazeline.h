@@ -22,13 +22,16 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QRubberBand;
 class QScrollBar;
 class QTimer;
+class QWheelEvent;
 
 namespace trazeline {
 
@@ -139,6 +142,22 @@ public:
     void chkConnect_Click();
     /// Names, in each port entry's tooltip, the device it stands for; runs as the list drops down.
     void cboCom_DropDown();
+
+    // --- Keyboard, focus and wheel (shell/keyboard.cpp) ---
+    /// An access key (Alt+C, Alt+P, Alt+R) works its control as a click does: the focus moves
+    /// there first, so that the field being left applies before the control acts.
+    void AccessKey_Shortcut(QWidget* control);
+    /// Enter and Return on a focused push button click it, as Space does; true when taken.
+    bool PushButton_KeyPress(QPushButton* button, const QKeyEvent& key);
+    /// Text typed into the port list's text part selects no entry (position -1), whatever it
+    /// says; the text stays as typed.
+    void cboCom_Change();
+    /// Enter in the port list's text part: typed text stays unselected even when it names an
+    /// entry (Qt would select that entry); true when the key is taken.
+    bool cboCom_KeyPress(const QKeyEvent& key);
+    /// The wheel over a drop-down list without the focus leaves the list alone (and scrolls
+    /// nothing else); true when the list is to be left alone.
+    bool DropDown_Wheel(QComboBox* list, QWheelEvent& wheel);
 
     // --- About and help (shell/about.cpp, shell/help.cpp) ---
     void Picture1_Click();
@@ -344,7 +363,13 @@ private:
     /// The full redraw itself (redraw).
     void DrawEverything();
 
+    /// Places the zoom's band between the start position and (x, y), user coordinates.
+    void ShowZoomBand(float x, float y);
+
     FramePacer* pacer_ = nullptr; ///< paces the window's repaints; owned by the window
+    /// The rectangle an armed zoom would zoom to, shown over the plot from a Shift-press while
+    /// a button is held (view/pointer.cpp); a child of the canvas, made at the first Shift-press.
+    QRubberBand* zoomBand_ = nullptr;
     QPointer<frmAbout> about_;
     QPointer<HelpViewer> help_;
     bool unloading_ = false;

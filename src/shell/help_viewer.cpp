@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace trazeline {
 
@@ -125,12 +126,12 @@ void HelpViewer::ShowContents() {
     browser_->setSource(QUrl(Manual + QLatin1Char('#') + ContentsAnchor));
 }
 
-void HelpViewer::ShowTopic(int topic) {
+void HelpViewer::ShowTopic(int topic, const QWidget* keepVisible) {
     const QString anchor = QStringLiteral("topic%1").arg(topic);
     const bool known = HasAnchor(anchor);
     browser_->setSource(QUrl(Manual + QLatin1Char('#') + (known ? anchor : ContentsAnchor)));
     if (!placed_) {
-        PlaceBeside(parentWidget());
+        PlaceBeside(parentWidget(), keepVisible);
         placed_ = true;
     }
     show();
@@ -138,9 +139,34 @@ void HelpViewer::ShowTopic(int topic) {
     activateWindow();
 }
 
+QRect HelpViewer::Placement(const QRect& screen, const QRect& owner, const QRect& keep,
+                            QSize wanted) {
+    const int height = std::min(wanted.height(), screen.height());
+    const int top = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - height);
+    const int roomRight = screen.right() - owner.right();
+    const int roomLeft = owner.left() - screen.left();
+    if (wanted.width() <= roomRight) {
+        return {owner.right() + 1, top, wanted.width(), height};
+    }
+    if (wanted.width() <= roomLeft) {
+        return {owner.left() - wanted.width(), top, wanted.width(), height};
+    }
+    // Not enough room beside the window: the side with more of it, narrowed to that room, or
+    // reaching over the window, never over the area to keep visible.
+    const bool right = roomRight >= roomLeft;
+    const int room = std::max(0, right ? roomRight : roomLeft);
+    const int reach = keep.isValid()
+                          ? (right ? screen.right() - keep.right() : keep.left() - screen.left())
+                          : screen.width();
+    const int width =
+        std::max(1, std::min({wanted.width(), std::max(room, MinimumUsefulWidth), reach}));
+    const int left = right ? screen.right() + 1 - width : screen.left();
+    return {left, top, width, height};
+}
+
 // The first showing puts the viewer beside its window, on the side with room for it, so that
 // both stay readable; later showings leave it where the user moved it.
-void HelpViewer::PlaceBeside(const QWidget* owner) {
+void HelpViewer::PlaceBeside(const QWidget* owner, const QWidget* keepVisible) {
     if (!owner) {
         return;
     }
@@ -148,21 +174,20 @@ void HelpViewer::PlaceBeside(const QWidget* owner) {
     const QScreen* screen = owner->screen();
     const QRect room = screen ? screen->availableGeometry() : main.adjusted(-2000, 0, 2000, 0);
     // Not shown yet, the viewer has no frame: take the owner's frame as the measure of its own.
-    const QSize own = size() + (main.size() - owner->geometry().size());
-    QPoint at(main.right() + 1, main.top());
-    if (at.x() + own.width() > room.right() + 1 && main.left() - own.width() >= room.left()) {
-        at.setX(main.left() - own.width());
-    }
-    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - own.width())));
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - own.height())));
-    move(at);
+    const QSize frame = main.size() - owner->geometry().size();
+    const QRect keep = keepVisible && keepVisible->isVisible()
+                           ? QRect(keepVisible->mapToGlobal(QPoint(0, 0)), keepVisible->size())
+                           : QRect();
+    const QRect at = Placement(room, main, keep, size() + frame);
+    resize((at.size() - frame).expandedTo(QSize(1, 1)));
+    move(at.topLeft());
 }
 
 void frmTrazeline::ShowHelp(int topic) {
     if (!help_) {
         help_ = new HelpViewer(this);
     }
-    help_->ShowTopic(topic);
+    help_->ShowTopic(topic, ui.PicData);
 }
 
 } // namespace trazeline

@@ -29,6 +29,8 @@ void frmTrazeline::Form_Load() {
         move(at);
     }
     show();
+    // The first control of the tab order, so that the first keystrokes edit no field.
+    ui.PicData->setFocus(Qt::OtherFocusReason);
     Picture1_Click();
     ui.Timer2->start();
 

@@ -47,6 +47,15 @@ QString Shown(const QString& message, qsizetype textFrom, qsizetype limit) {
     return Visible(message, limit);
 }
 
+/// A tooltip that reads as exactly the text given. Qt lays out a tooltip that looks like markup
+/// as rich text, so device text beginning with a tag could arrange the tip at will and make the
+/// program load the local files it names (<img src=...>); escaped, markup is shown as typed, and
+/// the blanks are kept as the row shows them.
+QString LiteralToolTip(const QString& text) {
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 /// Rows of one line of text, measured without their text: a row's width is the list's, so a new
 /// message never measures its own text nor the rows before it.
 class RowDelegate : public QStyledItemDelegate {
@@ -89,7 +98,8 @@ public:
         if (tip.isEmpty()) {
             QToolTip::hideText();
         } else {
-            QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+            QToolTip::showText(event->globalPos(), LiteralToolTip(tip), view->viewport(),
+                               option.rect);
         }
         return true;
     }

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QRubberBand>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -49,9 +51,16 @@ void ShowDefaultPointer() {
 }
 } // namespace
 
-void frmTrazeline::PicData_MouseMove(int /*button*/, int /*shift*/, float x, float y) {
+void frmTrazeline::PicData_MouseMove(int button, int /*shift*/, float x, float y) {
     WriteTwoDecimals(ui.txtPlotTime, x);
     WriteTwoDecimals(ui.txtPlotVal, limits.AMin + (limits.AMax - double(y)));
+    if (zoomBand_ && zoomBand_->isVisible()) {
+        if (button == Qt::NoButton) {
+            zoomBand_->hide(); // the release went elsewhere
+        } else {
+            ShowZoomBand(x, y);
+        }
+    }
 }
 
 void frmTrazeline::PicData_MouseDown(int /*button*/, int shift, float x, float y) {
@@ -61,12 +70,38 @@ void frmTrazeline::PicData_MouseDown(int /*button*/, int shift, float x, float y
     ShowCrosshair();
     flags.ZoomStartX = x;
     flags.ZoomStartY = y;
+    ShowZoomBand(x, y);
+}
+
+// The band is drawn from the start position in user coordinates, as the zoom reads it, so it
+// shows the rectangle the release would zoom to even after the time window has moved on.
+void frmTrazeline::ShowZoomBand(float x, float y) {
+    PlotCanvas& canvas = *ui.PicData;
+    if (!zoomBand_) {
+        zoomBand_ = new QRubberBand(QRubberBand::Rectangle, &canvas);
+        zoomBand_->setObjectName(QStringLiteral("zoomBand"));
+    }
+    const QRect inside = canvas.contentsRect();
+    const auto widgetPoint = [&](float ux, float uy) {
+        // A start the window has left far behind stays a representable point beyond the edge.
+        const QPointF p = canvas.toPixel(ux, uy);
+        const double reach = 4.0 * std::max(inside.width(), inside.height()) + 4;
+        return QPointF(std::clamp(p.x(), -reach, reach), std::clamp(p.y(), -reach, reach))
+                   .toPoint() +
+               inside.topLeft();
+    };
+    const QRect marked(widgetPoint(*flags.ZoomStartX, *flags.ZoomStartY), widgetPoint(x, y));
+    zoomBand_->setGeometry(marked.normalized().intersected(inside));
+    zoomBand_->show();
 }
 
 void frmTrazeline::PicData_MouseUp(int /*button*/, int shift, float x, float y) {
     // The zoom's redraws end with the default pointer; dropping the crosshair first keeps the
     // override stack balanced, and a zoom whose apply fails does not leave the crosshair behind.
     ShowDefaultPointer();
+    if (zoomBand_) {
+        zoomBand_->hide();
+    }
     auto& startX = flags.ZoomStartX;
     auto& startY = flags.ZoomStartY;
     if (shift != ShiftMask || !startX || !startY || x == *startX || y == *startY) {

@@ -2,6 +2,7 @@
 // command line answered without a display.
 #include "e2e/sim_process.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -179,6 +180,96 @@ TEST(ProgramOptions, ArgumentsAreAnsweredWithoutADisplay) {
             EXPECT_TRUE(out.isEmpty()) << out.toStdString();
             EXPECT_EQ(err.count('\n'), 1) << "one line: " << err.toStdString();
         }
+    }
+}
+
+/// The environment of a machine without any display.
+QProcessEnvironment WithoutDisplay(const QString& runtime) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return environment;
+}
+
+TEST(ProgramOptions, WithoutADisplayTheProgramSaysSoInOneLine) {
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{},
+         "trazeline: no display available (DISPLAY is not set); start it from a desktop "
+         "session, or under xvfb-run.\n"},
+        // -display reaches Qt's X11 connection, which names the display it tried.
+        {{QStringLiteral("-display"), QStringLiteral(":987")},
+         "trazeline: no display available (cannot connect to display \":987\"); start it from "
+         "a desktop session, or under xvfb-run.\n"},
+        // -platform reaches Qt, which has no such window system.
+        {{QStringLiteral("-platform"), QStringLiteral("bogus")},
+         "trazeline: the window system could not be started (Could not find the Qt platform "
+         "plugin \"bogus\" in \"\").\n"},
+    };
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(WithoutDisplay(runtime.path()));
+        process.start(ProgramPath(), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(Eventually));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "not aborted";
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardError().toStdString(), c.says);
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+}
+
+TEST(ProgramOptions, QtStandardOptionsReachQtAndOthersAreStillRefused) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QProcessEnvironment environment = WithoutDisplay(runtime.path());
+    {
+        // With -platform offscreen the program starts without any display; -style and the
+        // window options are Qt's too. Running, it holds its place among the instances.
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(ProgramPath(), {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                                      QStringLiteral("-style"), QStringLiteral("fusion"),
+                                      QStringLiteral("-qwindowtitle"), QStringLiteral("Bench 2")});
+        ASSERT_TRUE(process.waitForStarted(Eventually));
+        const bool running = QTest::qWaitFor(
+            [&] {
+                return process.state() != QProcess::Running ||
+                       !QDir(runtime.path())
+                            .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                            .isEmpty();
+            },
+            Eventually);
+        EXPECT_TRUE(running);
+        EXPECT_EQ(process.state(), QProcess::Running)
+            << process.readAllStandardError().toStdString();
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(Eventually));
+    }
+    const std::vector<std::pair<QStringList, const char*>> refused = {
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--bogus")},
+         "trazeline: unknown argument \"--bogus\";"},
+        {{QStringLiteral("-style")}, "trazeline: option \"-style\" needs a value;"},
+    };
+    for (const auto& [arguments, says] : refused) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(ProgramPath(), arguments);
+        ASSERT_TRUE(process.waitForFinished(Eventually));
+        EXPECT_EQ(process.exitCode(), 2);
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_TRUE(err.startsWith(says)) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1);
     }
 }
 

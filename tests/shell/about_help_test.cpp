@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 namespace trazeline::testing {
 namespace {
@@ -220,6 +223,132 @@ TEST_F(AboutAndHelp, HelpViewerOpensBesideTheMainWindow) {
     const QPoint moved = help->pos();
     w->ShowHelp(10);
     EXPECT_EQ(help->pos(), moved);
+}
+
+TEST_F(AboutAndHelp, AboutWindowHasItsDesignSizeAndATwoLineDisclaimer) {
+    StartWindow();
+    QApplication::processEvents(); // the splash goes
+    ClickLogo();
+    frmAbout* about = w->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    const double scale = about->logicalDpiY() / 96.0;
+    EXPECT_EQ(about->size(), QSize(int(std::lround(369 * scale)), int(std::lround(293 * scale))));
+    auto* disclaimer = about->findChild<QLabel*>(QStringLiteral("lblDisclaimer"));
+    ASSERT_NE(disclaimer, nullptr);
+    const QFontMetrics metrics(disclaimer->font());
+    const QRect laidOut =
+        metrics.boundingRect(QRect(0, 0, disclaimer->contentsRect().width(), 1000),
+                             Qt::TextWordWrap, disclaimer->text());
+    // The first line takes the font's height, every further one a line spacing.
+    const int lines = 1 + (laidOut.height() - metrics.height() + metrics.lineSpacing() / 2) /
+                              metrics.lineSpacing();
+    EXPECT_EQ(lines, 2) << disclaimer->text().toStdString();
+    EXPECT_LE(disclaimer->heightForWidth(disclaimer->contentsRect().width()),
+              disclaimer->contentsRect().height());
+}
+
+TEST_F(AboutAndHelp, ALogoClickLeavesAnOpenAboutWindowWhereTheUserMovedIt) {
+    StartWindow();
+    QApplication::processEvents(); // the splash goes
+    ClickLogo();
+    frmAbout* about = w->aboutWindow();
+    ASSERT_NE(about, nullptr);
+    const QPointer<frmAbout> watch(about);
+    const QPoint centred = about->pos();
+    about->move(centred + QPoint(-40, 25));
+    const QPoint moved = about->pos();
+    ASSERT_NE(moved, centred);
+    ClickLogo();
+    QApplication::processEvents();
+    ASSERT_EQ(w->aboutWindow(), watch.data());
+    EXPECT_EQ(about->pos(), moved);
+    // Closed and opened again, it is centred over the main window once more.
+    about->cmdOK->click();
+    QApplication::processEvents();
+    ClickLogo();
+    ASSERT_NE(w->aboutWindow(), nullptr);
+    EXPECT_EQ(w->aboutWindow()->pos(), centred);
+}
+
+TEST_F(AboutAndHelp, HelpViewerNeverCoversThePlotAndStandsBesideWhereThereIsRoom) {
+    // Run on the default screen and once more on a 1280 by 1024 one (tests/CMakeLists.txt).
+    StartWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->ui.PicData, Qt::Key_F1);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->isVisible());
+    QApplication::processEvents();
+    const QRect screen = w->screen()->availableGeometry();
+    const QRect main = w->frameGeometry();
+    const QRect plot(w->ui.PicData->mapToGlobal(QPoint(0, 0)), w->ui.PicData->size());
+    const QRect own = help->frameGeometry();
+    SCOPED_TRACE(::testing::Message()
+                 << "screen " << screen.width() << "x" << screen.height() << ", main " << main.x()
+                 << "+" << main.width() << ", help " << own.x() << "+" << own.width());
+    EXPECT_TRUE(screen.contains(own));
+    EXPECT_FALSE(own.intersects(plot));
+    const int wider = std::max(screen.right() - main.right(), main.left() - screen.left());
+    if (wider >= HelpViewer::MinimumUsefulWidth) {
+        EXPECT_FALSE(own.intersects(main));
+    }
+    // As wide as it can be up to the plot on one side, short of its useful width.
+    const int reach = std::min(screen.right() - plot.right(), plot.left() - screen.left());
+    EXPECT_GE(own.width(), std::min(HelpViewer::MinimumUsefulWidth, reach));
+}
+
+struct PlacementCase {
+    const char* name;
+    QRect screen, owner, keep;
+    QRect expected;
+};
+
+TEST(HelpPlacement, BesideTheWindowWherePossibleNeverOverWhatIsKeptVisible) {
+    const QSize wanted(640, 560);
+    const QRect owner(331, 200, 618, 452);
+    const QRect plot(331 + 105, 200 + 57, 404, 254);
+    const std::vector<PlacementCase> cases = {
+        {"room on the right", {0, 0, 1920, 1080}, {200, 100, 618, 452}, {}, {818, 100, 640, 560}},
+        {"room only on the left",
+         {0, 0, 1920, 1080},
+         {1250, 100, 618, 452},
+         {},
+         {610, 100, 640, 560}},
+        {"1280 wide: narrowed on the wider side",
+         {0, 0, 1280, 1024},
+         owner,
+         plot,
+         {949, 200, 331, 560}},
+        {"1280 wide, window moved left",
+         {0, 0, 1280, 1024},
+         {100, 200, 618, 452},
+         {},
+         {718, 200, 562, 560}},
+        {"800 wide: over the readouts, up to the plot",
+         {0, 0, 800, 600},
+         {91, 74, 618, 452},
+         {196, 131, 404, 254},
+         {600, 40, 200, 560}},
+        {"short screen: as tall as it is",
+         {0, 0, 1920, 400},
+         {200, 100, 618, 300},
+         {},
+         {818, 0, 640, 400}},
+        {"a screen that does not start at 0",
+         {1920, 0, 1280, 1024},
+         owner.translated(1920, 0),
+         plot.translated(1920, 0),
+         {2869, 200, 331, 560}},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect at = HelpViewer::Placement(c.screen, c.owner, c.keep, wanted);
+        EXPECT_EQ(at, c.expected) << at.x() << "," << at.y() << " " << at.width() << "x"
+                                  << at.height();
+        EXPECT_TRUE(c.screen.contains(at));
+        EXPECT_FALSE(c.keep.isValid() && at.intersects(c.keep));
+    }
 }
 
 } // namespace

@@ -28,6 +28,33 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
         {{""}, Action::Refuse, 2, true, "trazeline: unknown argument \"\";"},
         {{"--help", "--version"}, Action::Refuse, 2, true, "trazeline: too many arguments;"},
         {{"--help", "extra"}, Action::Refuse, 2, true, "trazeline: too many arguments;"},
+        // Qt's standard options are left for Qt, with their values, in either dash form.
+        {{"-style", "fusion"}, Action::Run, 0, false, ""},
+        {{"--style", "fusion", "-platform", "xcb", "-display", ":1"}, Action::Run, 0, false, ""},
+        {{"-style=fusion", "-reverse", "-widgetcount"}, Action::Run, 0, false, ""},
+        {{"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "T", "-stylesheet", "a.qss"},
+         Action::Run,
+         0,
+         false,
+         ""},
+        {{"-platform", "offscreen", "--version"}, Action::Version, 0, false, "Trazeline 1.1.0\n"},
+        {{"-style", "--help"}, Action::Run, 0, false, ""}, // "--help" is the style's name
+        {{"-display"}, Action::Refuse, 2, true, "trazeline: option \"-display\" needs a value;"},
+        {{"-style", "fusion", "--bogus"},
+         Action::Refuse,
+         2,
+         true,
+         "trazeline: unknown argument \"--bogus\";"},
+        {{"-platform=xcb"},
+         Action::Refuse,
+         2,
+         true,
+         "trazeline: unknown argument \"-platform=xcb\";"},
+        {{"-stylefusion"},
+         Action::Refuse,
+         2,
+         true,
+         "trazeline: unknown argument \"-stylefusion\";"},
     };
     for (const CommandLineCase& c : cases) {
         std::string shown;
@@ -51,10 +78,25 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
     }
 }
 
+TEST(CommandLine, WhatQtLeftIsRefusedLikeAnyOtherArgument) {
+    // After the QApplication is made, Qt has taken the options it understands.
+    EXPECT_EQ(ReadCommandLine({}, QtOptions::Taken).action, Action::Run);
+    for (const std::vector<std::string>& left :
+         {std::vector<std::string>{"-display"}, {"-display", ":1"}, {"--bogus"}}) {
+        SCOPED_TRACE(left.front());
+        const CommandLineAnswer answer = ReadCommandLine(left, QtOptions::Taken);
+        EXPECT_EQ(answer.action, Action::Refuse);
+        EXPECT_EQ(answer.exitCode, 2);
+        EXPECT_TRUE(answer.toStderr);
+    }
+    EXPECT_EQ(ReadCommandLine({"--version"}, QtOptions::Taken).action, Action::Version);
+}
+
 TEST(CommandLine, HelpNamesTheOptionsAndWhereVirtualPortsAreFound) {
     const std::string help = ReadCommandLine({"--help"}).text;
-    for (const char* part : {"--help", "--version", "$XDG_RUNTIME_DIR/trazeline/ports/",
-                             "tarnik-sim", "tarnikdat.txt", "tarnikmsg.txt"}) {
+    for (const char* part :
+         {"--help", "--version", "$XDG_RUNTIME_DIR/trazeline/ports/", "tarnik-sim", "tarnikdat.txt",
+          "tarnikmsg.txt", "-style", "-platform", "-display"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(help.back(), '\n');

@@ -81,10 +81,18 @@ TEST_F(ConnectionTest, Connect_TypingIntoThePortListMeansNoEntryIsSelected) {
     ASSERT_EQ(w->ui.cboCom->currentText(), QStringLiteral("COM 1x"));
     w->ui.chkConnect->setChecked(true);
     ExpectRefused("No device for this number");
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 0);
+    EXPECT_EQ(w->ui.cboCom->currentIndex(), -1);
 
-    // Typing the entry's own text back selects it again: COM 1 is the virtual port.
-    w->ui.cboCom->lineEdit()->setText(QStringLiteral("COM 1"));
+    // Typing an entry's own text selects nothing either: the text part is the user's.
+    reporter->boxes.clear();
+    reporter->beeps = 0;
+    w->ui.cboCom->lineEdit()->selectAll();
+    QTest::keyClicks(w->ui.cboCom->lineEdit(), QStringLiteral("COM 1"));
+    w->ui.chkConnect->setChecked(true);
+    ExpectRefused("No device for this number");
+
+    // Choosing the entry from the list selects it: COM 1 is the virtual port.
+    w->ui.cboCom->setCurrentIndex(0);
     w->ui.chkConnect->setChecked(true);
     EXPECT_TRUE(w->comm->PortOpen());
     EXPECT_EQ(reporter->boxes.size(), 1u);

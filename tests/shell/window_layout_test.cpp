@@ -193,6 +193,26 @@ TEST_F(WindowLayout, EveryControlHasItsKindCaptionTooltipAndFont) {
     }
 }
 
+TEST_F(WindowLayout, CaptionsAreAlignedAsDesigned) {
+    StartWindow();
+    struct Case {
+        const char* name;
+        Qt::Alignment horizontal;
+    };
+    const Case cases[] = {
+        {"Label1", Qt::AlignHCenter},  {"Label2", Qt::AlignLeft},     {"Label3", Qt::AlignLeft},
+        {"Label4", Qt::AlignLeft},     {"Label15", Qt::AlignRight},   {"Label12", Qt::AlignHCenter},
+        {"Label10", Qt::AlignHCenter}, {"Label11", Qt::AlignHCenter}, {"Label21", Qt::AlignHCenter},
+        {"Label22", Qt::AlignHCenter}, {"Label14", Qt::AlignLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* label = w->findChild<QLabel*>(QString::fromLatin1(c.name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.horizontal);
+    }
+}
+
 TEST_F(WindowLayout, TickLabelsExistAsNamedArrays) {
     StartWindow();
     for (int k = 0; k < 9; ++k) {

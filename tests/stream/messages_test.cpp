@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace trazeline::testing {
@@ -232,7 +233,13 @@ TEST_F(Messages, RowsAreAsWideAsTheListAndACutRowShowsItsTextAsTooltip) {
         const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
         QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
         QApplication::sendEvent(list.viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (!QToolTip::isVisible()) {
+            return QString();
+        }
+        // The tip is escaped markup; what a reader sees is its laid-out text.
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
     };
     EXPECT_EQ(tooltipAt(0), list.text(0)) << "a row cut at the list's edge";
     EXPECT_EQ(tooltipAt(1), "") << "a row that fits";

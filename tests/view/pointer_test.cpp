@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRubberBand>
 #include <QTest>
 #include <QWindow>
 
@@ -173,6 +174,52 @@ TEST_F(PlotPointerTest, ShiftDrag_EitherWayZoomsOntoTheMarkedRectangle) {
         w->txtMax_LostFocus();
         w->txtTimeMax_LostFocus();
     }
+}
+
+TEST_F(PlotPointerTest, ShiftDrag_ShowsTheRectangleItWillZoomToWhileTheButtonIsHeld) {
+    const auto band = [&]() -> QRubberBand* {
+        for (QRubberBand* b : canvas()->findChildren<QRubberBand*>()) {
+            if (b->isVisible()) {
+                return b;
+            }
+        }
+        return nullptr;
+    };
+    const QImage before = canvas()->image().copy();
+    const QPoint from = PixelOf(20, 100);
+    QTest::mousePress(canvas(), Qt::LeftButton, Qt::ShiftModifier, from);
+    // On the way, and back across the start: the band always spans the start and the pointer.
+    for (const QPointF& to : {QPointF(40, 150), QPointF(60, 200), QPointF(10, 50)}) {
+        SCOPED_TRACE(::testing::Message() << "at " << to.x() << ", " << to.y());
+        const QPoint at = PixelOf(to.x(), to.y());
+        QTest::mouseMove(canvas(), at);
+        ASSERT_NE(band(), nullptr);
+        EXPECT_EQ(band()->geometry(), QRect(from, at).normalized());
+        EXPECT_EQ(band()->shape(), QRubberBand::Rectangle);
+    }
+    QTest::mouseMove(canvas(), PixelOf(60, 200));
+    // The band is drawn over the plot, never into it.
+    EXPECT_TRUE(canvas()->image() == before);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::ShiftModifier, PixelOf(60, 200));
+    EXPECT_EQ(band(), nullptr);
+    EXPECT_EQ(Limits(), (Fields{"50.", "150.", "20.", "60."}));
+
+    // A release without Shift zooms nothing and takes the band away as well.
+    QTest::mousePress(canvas(), Qt::LeftButton, Qt::ShiftModifier, PixelOf(30, 60));
+    QTest::mouseMove(canvas(), PixelOf(50, 120));
+    EXPECT_NE(band(), nullptr);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, PixelOf(50, 120));
+    EXPECT_EQ(band(), nullptr);
+    EXPECT_EQ(Limits(), (Fields{"50.", "150.", "20.", "60."}));
+}
+
+TEST_F(PlotPointerTest, PlainDrag_ShowsNoRectangle) {
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, PixelOf(20, 100));
+    QTest::mouseMove(canvas(), PixelOf(60, 200));
+    for (QRubberBand* b : canvas()->findChildren<QRubberBand*>()) {
+        EXPECT_FALSE(b->isVisible());
+    }
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, PixelOf(60, 200));
 }
 
 TEST_F(PlotPointerTest, ShiftDrag_EndingInTheSameColumnOrRowChangesNothing) {
