@@ -67,6 +67,14 @@ protected:
         ASSERT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
     }
 
+    /// Writes a replay script for the simulator and returns its path.
+    QString WriteScript(const QByteArray& text) {
+        const QString path = scripts.filePath(QStringLiteral("script.txt"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        return path;
+    }
+
     /// The runtime folder the rig gave this test (its ports folder lies two levels down).
     QString RuntimeFolder() const {
         return QDir::cleanPath(rig.folder() + QStringLiteral("/../.."));
@@ -88,6 +96,7 @@ protected:
     }
 
     QTemporaryDir workDir;
+    QTemporaryDir scripts;
     VirtualPortRig rig;
     QString previousDir;
     std::shared_ptr<ScriptedReporter> reporter = std::make_shared<ScriptedReporter>();
@@ -174,13 +183,9 @@ TEST_F(EndToEndTest, Demo_ShowsAMovingTraceAndStaysConnected) {
 }
 
 TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
-    QTemporaryDir scripts;
-    ASSERT_TRUE(scripts.isValid());
-    QFile script(scripts.filePath(QStringLiteral("hello.txt")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("hello\n");
-    script.close();
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    QByteArray script;
+    script += "hello\n";
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 1; }, Eventually));
 
     for (int connects = 2; connects <= 3; ++connects) {
@@ -235,16 +240,12 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
 }
 
 TEST_F(EndToEndTest, SimulatorKilledMidStream_ConnectWaitsMarkedWithoutABoxAndNothingIsLost) {
-    QTemporaryDir scripts;
-    ASSERT_TRUE(scripts.isValid());
-    QFile script(scripts.filePath(QStringLiteral("count.txt")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("!RSET\n!PLOT ON\n!SAVD ON\n");
+    QByteArray script;
+    script += "!RSET\n!PLOT ON\n!SAVD ON\n";
     for (int k = 1; k <= 5000; ++k) {
-        script.write(QByteArray::number(k) + "\n");
+        script += QByteArray::number(k) + "\n";
     }
-    script.close();
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 30; }, Eventually));
 
     // Killed, the simulator leaves its link behind, pointing nowhere: the port waits for it.
@@ -283,26 +284,22 @@ TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) 
     // The simulator goes away twice, for 1.5 s and for 0.8 s, and comes back under its name each
     // time, going on with its script where it left off.
     constexpr int Samples = 300;
-    QTemporaryDir scripts;
-    ASSERT_TRUE(scripts.isValid());
-    QFile script(scripts.filePath(QStringLiteral("drops.txt")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("!PNTS 1000\n!RSET\n!PLOT ON\n!SAVD ON\n");
+    QByteArray script;
+    script += "!PNTS 1000\n!RSET\n!PLOT ON\n!SAVD ON\n";
     for (int k = 1; k <= Samples; ++k) {
-        script.write(QByteArray::number(k) + "\n");
+        script += QByteArray::number(k) + "\n";
         if (k == 100) {
-            script.write("#away 1500\n");
+            script += "#away 1500\n";
         } else if (k == 200) {
-            script.write("#away 800\n");
+            script += "#away 800\n";
         }
     }
-    script.write("end of script\n");
-    script.close();
+    script += "end of script\n";
 
     int unchecks = 0;
     QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w,
                      [&](bool on) { unchecks += on ? 0 : 1; });
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
     QSignalSpy lost(w->comm, &TarnikComm::deviceLost);
     QSignalSpy back(w->comm, &TarnikComm::deviceBack);
     bool markedWhileAway = false;
@@ -337,29 +334,25 @@ TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) 
 }
 
 TEST_F(EndToEndTest, DiskFullForAWhile_RecordingGoesOnAndEveryRecordReachesTheLogsInOrder) {
-    QTemporaryDir scripts;
-    ASSERT_TRUE(scripts.isValid());
-    QFile script(scripts.filePath(QStringLiteral("count.txt")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("!RSET\n!PNTS 10000\n!PLOT ON\n!SAVD ON\n!SAVM ON\n");
+    QByteArray script;
+    script += "!RSET\n!PNTS 10000\n!PLOT ON\n!SAVD ON\n!SAVM ON\n";
     QByteArray expectedData;
     QByteArray expectedMessages;
     for (int k = 1; k <= 900; ++k) {
-        script.write(QByteArray::number(k) + "\n");
+        script += QByteArray::number(k) + "\n";
         expectedData += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";
         if (k % 100 == 0) {
-            script.write("at " + QByteArray::number(k) + "\n");
+            script += "at " + QByteArray::number(k) + "\n";
             expectedMessages += "at " + QByteArray::number(k) + "\r\n";
         }
     }
-    script.write("end of script\n");
+    script += "end of script\n";
     expectedMessages += "end of script\r\n";
-    script.close();
 
     // The disk fills up in the middle of the records of the first second, and has room again
     // once the simulator is more than half way through.
     disk->room = 2000;
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
     bool markedWhileFull = false;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -388,24 +381,20 @@ TEST_F(EndToEndTest, TwoDropsAndAFullDisk_EveryRecordReachesTheLogInOrder) {
     // An unattended night in a few seconds: the board resets twice, and the disk is full from
     // before the first reset until after the second.
     constexpr int Samples = 600;
-    QTemporaryDir scripts;
-    ASSERT_TRUE(scripts.isValid());
-    QFile script(scripts.filePath(QStringLiteral("night.txt")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("!PNTS 10000\n!RSET\n!PLOT ON\n!SAVD ON\n");
+    QByteArray script;
+    script += "!PNTS 10000\n!RSET\n!PLOT ON\n!SAVD ON\n";
     QByteArray expected;
     for (int k = 1; k <= Samples; ++k) {
-        script.write(QByteArray::number(k) + "\n");
+        script += QByteArray::number(k) + "\n";
         expected += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";
         if (k == 200 || k == 400) {
-            script.write("#away 1000\n");
+            script += "#away 1000\n";
         }
     }
-    script.write("end of script\n");
-    script.close();
+    script += "end of script\n";
 
     disk->room = 1500; // full in the first hundred records
-    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), script.fileName()}));
+    ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
     QSignalSpy back(w->comm, &TarnikComm::deviceBack);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -282,6 +282,17 @@ private:
     QList<QByteArray> pieces_;
 };
 
+/// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a run's
+/// turn.
+class TricklingSource : public ScriptedSource {
+public:
+    using ScriptedSource::ScriptedSource;
+    bool WaitForInput(int msecs) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
+        return ScriptedSource::WaitForInput(msecs);
+    }
+};
+
 TEST_F(ReceiveLoopTest, OverdueOneSecondTickIsTakenBeforeLinesAreCounted) {
     // A sender that never pauses can keep Qt from running the tick on time; the line count of
     // the last second must not grow into the next.
@@ -326,16 +337,6 @@ TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
 
 TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
     w->ui.Timer1->stop();
-    /// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a
-    /// run's turn.
-    class TricklingSource : public ScriptedSource {
-    public:
-        using ScriptedSource::ScriptedSource;
-        bool WaitForInput(int msecs) override {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
-            return ScriptedSource::WaitForInput(msecs);
-        }
-    };
     TricklingSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
     EXPECT_TRUE(w->ReceiveFrom(source)) << "the run gave the event loop back mid-line";
     EXPECT_EQ(Values(), std::vector<double>{5});
@@ -347,15 +348,7 @@ TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
 
 TEST_F(ReceiveLoopTest, LateRunJoinsTheCarriedLineToItsWaitingRest) {
     w->ui.Timer1->stop();
-    /// A sender that keeps one number going for longer than a second, a digit every 20 ms.
-    class TricklingSource : public ScriptedSource {
-    public:
-        using ScriptedSource::ScriptedSource;
-        bool WaitForInput(int msecs) override {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
-            return ScriptedSource::WaitForInput(msecs);
-        }
-    };
+    // A sender that keeps one number going for longer than a second, a digit every 20 ms.
     QList<QByteArray> pieces(80, QByteArrayLiteral("1"));
     pieces << QByteArrayLiteral("2\r");
     TricklingSource source(pieces);
