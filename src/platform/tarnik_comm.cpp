@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <optional>
@@ -103,6 +104,34 @@ QString ModeText(const QString& path) {
 
 } // namespace
 
+QString SerialLockFile(const QString& device) {
+    // The folders the serial port looks in, in its order; it takes the first one it can read that
+    // holds the file or lets it be written.
+    static const char* const Folders[] = {"/var/lock",         "/etc/locks", "/var/spool/locks",
+                                          "/var/spool/uucp",   "/tmp",       "/var/tmp",
+                                          "/var/lock/lockdev", "/run/lock"};
+    QString name = device.startsWith(QStringLiteral("/dev/")) ? device.mid(5) : device;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.prepend(QStringLiteral("/LCK.."));
+    for (const char* folder : Folders) {
+        const QString path = QLatin1String(folder) + name;
+        const QFileInfo info{QLatin1String(folder)};
+        if (info.isReadable() && (QFileInfo::exists(path) || info.isWritable())) {
+            return path;
+        }
+    }
+    return QLatin1String("/var/lock") + name;
+}
+
+bool LockLeftBehind(const QString& path) {
+    QFile lock(path);
+    if (!lock.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const qint64 owner = lock.readLine().trimmed().toLongLong();
+    return owner > 0 && ::kill(pid_t(owner), 0) == -1 && errno == ESRCH;
+}
+
 QString AccessDeniedText(const QString& device) {
     const QFileInfo info(device);
     const QString group = info.group();
@@ -183,6 +212,12 @@ QString TarnikComm::openFailureText(const QString& device) const {
         // Qt reports a refused open and a device held by someone else alike.
         if (AccessDenied(device)) {
             return AccessDeniedText(device);
+        }
+        if (const QString lock = SerialLockFile(device); LockLeftBehind(lock)) {
+            return QStringLiteral("%1 is locked by %2, which a program that has ended left "
+                                  "behind. Remove that file (its owner or an administrator can) "
+                                  "and connect again.")
+                .arg(device, lock);
         }
         return QStringLiteral("%1 is in use by another program. Close the other terminal or "
                               "plotting program first.")

@@ -29,6 +29,13 @@ struct EntryStamp {
 /// there is none, says that only an administrator can grant access.
 QString AccessDeniedText(const QString& device);
 
+/// The lock file the serial port takes for `device` while it is open (the first lock folder the
+/// serial port would use, as it names the file), whether or not it exists now.
+QString SerialLockFile(const QString& device);
+/// Whether the lock file at `path` exists and the process that took it has ended: a program
+/// killed while connected leaves it behind, and where it cannot be removed it refuses the port.
+bool LockLeftBehind(const QString& path);
+
 /// The serial-port control of the main window, reached only through these operations. Port
 /// number n stands for the n-th device of PortDevices() (platform/port_list.h), looked up when
 /// the port is opened. When the open device goes away, the port stays open and waits for that

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -295,6 +296,33 @@ TEST(AccessDenied, OnlyAGroupThatMayReadAndWriteAndIsNotRootIsNamed) {
         }
         QFile::remove(path);
     }
+}
+
+TEST_F(SerialPortTest, LockFile_NamedAsTheOpenPortTakesItAndLeftBehindOnlyWhenItsOwnerEnded) {
+    ASSERT_TRUE(rig.link(QStringLiteral("a"), first.device()));
+    const QString lock = SerialLockFile(first.device());
+    {
+        TarnikComm comm;
+        ASSERT_EQ(OpenFailure(comm, 1), "");
+        EXPECT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
+        EXPECT_FALSE(LockLeftBehind(lock)) << "this process holds it";
+    }
+    EXPECT_FALSE(QFileInfo::exists(lock)) << "a closed port gives its lock back";
+    EXPECT_FALSE(LockLeftBehind(lock)) << "no lock at all";
+
+    // A lock whose process has ended: that of a child that was started and reaped.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    QFile stale(lock);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(child) + "\ntrazeline\nhost\n");
+    stale.close();
+    EXPECT_TRUE(LockLeftBehind(lock));
+    QFile::remove(lock);
 }
 
 TEST_F(SerialPortTest, DeviceGone_ReleasedOnceWithItsTextKeptAndNoBusyLoop) {

@@ -1,6 +1,8 @@
 // Pseudo-terminal and virtual-port rigs for the serial tests.
 #include "support/pseudo_terminal.h"
 
+#include "platform/tarnik_comm.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,24 +44,8 @@ void RemoveStaleLock(const QString& device) {
     if (device.isEmpty()) {
         return;
     }
-    // The serial port's lock file names the device below /dev with "/" as "_": /dev/pts/7 has
-    // LCK..pts_7.
-    const QString name = device.startsWith(QStringLiteral("/dev/"))
-                             ? device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'))
-                             : QFileInfo(device).fileName();
-    for (const QString& folder :
-         {QStringLiteral("/run/lock"), QStringLiteral("/var/lock"), QStringLiteral("/tmp")}) {
-        QFile lock(folder + QStringLiteral("/LCK..") + name);
-        if (!lock.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const pid_t owner = pid_t(lock.readLine().trimmed().toLongLong());
-        lock.close();
-        // A process killed while it held the port leaves its lock behind; one that still lives
-        // keeps it.
-        if (owner > 0 && ::kill(owner, 0) == -1 && errno == ESRCH) {
-            lock.remove();
-        }
+    if (const QString lock = SerialLockFile(device); LockLeftBehind(lock)) {
+        QFile::remove(lock);
     }
 }
 
