@@ -334,69 +334,35 @@ void DrawBinaryTraces(PlotCanvas& c, const PlotSamples& samples, TraceWalk walk)
 }
 
 void frmTrazeline::redraw() {
-    if (holdRedraws_) {
-        const PlotCanvas& c = *ui.PicData;
-        heldRedraw_ = {true, limits, c.ScaleLeft(), c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
-        return;
+    if (!NoteHeldRedraw()) {
+        DrawEverything();
     }
-    DrawEverything();
-}
-
-void frmTrazeline::FlushRedraw() {
-    if (!heldRedraw_.pending) {
-        return;
-    }
-    heldRedraw_.pending = false;
-    PlotCanvas& c = *ui.PicData;
-    const HeldRedraw now{false,        limits,         c.ScaleLeft(),
-                         c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
-    const auto apply = [&](const HeldRedraw& range) {
-        limits = range.limits;
-        c.setScaleLeft(range.left);
-        c.setScaleTop(range.top);
-        c.setScaleWidth(range.width); // the canvas held them, so they are not zero
-        c.setScaleHeight(range.height);
-    };
-    apply(heldRedraw_);
-    DrawEverything();
-    apply(now);
 }
 
 void frmTrazeline::ShowTickLabels() {
     // The labels change only with the limits; those written in full are not worked out again.
     const std::array<double, 2> valueLimits{limits.AMin, limits.AMax};
     const std::array<double, 2> timeLimits{limits.TMin, limits.TMax};
-    if (labelsShown_.values != valueLimits) {
-        labelsShown_.values.reset();
+    if (run_.labelsShown.values != valueLimits) {
+        run_.labelsShown.values.reset();
         RedrawStep([&] {
             for (int i = 1; i <= 9; ++i) {
                 ui.lblAtick[i - 1]->setText(QString::fromStdString(
                     TickText(limits.AMin + i * ((limits.AMax - limits.AMin) / 10))));
             }
-            labelsShown_.values = valueLimits;
+            run_.labelsShown.values = valueLimits;
         });
     }
-    if (labelsShown_.times != timeLimits) {
-        labelsShown_.times.reset();
+    if (run_.labelsShown.times != timeLimits) {
+        run_.labelsShown.times.reset();
         RedrawStep([&] {
             for (int i = 1; i <= 4; ++i) {
                 ui.lblTTick[i - 1]->setText(QString::fromStdString(
                     TickText(limits.TMin + 2 * (i * ((limits.TMax - limits.TMin) / 10)))));
             }
-            labelsShown_.times = timeLimits;
+            run_.labelsShown.times = timeLimits;
         });
     }
-}
-
-void frmTrazeline::DropHeldRedraw() {
-    if (!heldRedraw_.pending) {
-        return;
-    }
-    heldRedraw_.pending = false;
-    const PlotLimits now = limits;
-    limits = heldRedraw_.limits;
-    ShowTickLabels();
-    limits = now;
 }
 
 void frmTrazeline::DrawEverything() {
