@@ -34,10 +34,6 @@ constexpr int MaxMessages = 500;
 constexpr int MaxShownMessage = 1000;   // characters
 constexpr int MaxMessageToolTip = 4000; // characters
 
-/// Number of lanes the binary traces divide the plot height into (a level of 1 lifts half a
-/// lane).
-constexpr float BinaryLanes = 10.0f;
-
 /// A log whose writes fail is tried again this often, its records waiting in memory meanwhile.
 constexpr long long LogRetryMs = 1000; // milliseconds
 
