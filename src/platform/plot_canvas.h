@@ -78,12 +78,13 @@ public:
     int deviceColumns() const { return columns_; }
     /// The stretch of user x, as the canvas draws it, over which the pen lights the same device
     /// pixel columns (a pixel wide for a whole pen, two stretches per pixel otherwise), numbered
-    /// from the left; -1 left of the inside, one number for all of the right of it. Never
-    /// decreases as x grows when the time axis is not mirrored.
+    /// from the left; one number for all of the left of the inside, and one for all of the right
+    /// of it. Never decreases as x grows when the time axis is not mirrored.
     int columnOf(double x) const {
         const double p = toPixel(x, top_).x();
         if (!(p >= 0)) {
-            return -1;
+            // Below every stretch inside: a wide pen's first stretch numbers below zero already.
+            return std::numeric_limits<int>::min();
         }
         if (p > insideWidth_) {
             return std::numeric_limits<int>::max();
