@@ -13,6 +13,8 @@
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
+#include "bench_start.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <algorithm>
@@ -266,11 +268,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchStart start(argc, argv);
     // Measured first, while the process holds no other store.
     const double analogBytes = BytesPerSample(Series::Analog);
     const double binaryBytes = BytesPerSample(Series::Binary);

@@ -198,7 +198,7 @@ public:
     /// nothing else); true when the list is to be left alone.
     bool DropDown_Wheel(QComboBox* list, QWheelEvent& wheel);
 
-    // --- About and help (shell/about.cpp, shell/help.cpp) ---
+    // --- About and help (shell/about.cpp, shell/help_viewer.cpp) ---
     void Picture1_Click();
     /// Opens the help at a topic (the main window and its controls use topic 10).
     void ShowHelp(int topic);
