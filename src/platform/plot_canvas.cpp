@@ -308,11 +308,7 @@ QSize PlotCanvas::innerSize() const {
 }
 
 QPointF PlotCanvas::toPixel(double x, double y) const {
-    return toPixel(x, y, innerSize());
-}
-
-QPointF PlotCanvas::toPixel(double x, double y, QSize inside) const {
-    return PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, inside).toPixel(x, y);
+    return PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, innerSize()).toPixel(x, y);
 }
 
 QPointF PlotCanvas::toUser(QPointF pixel) const {
@@ -409,8 +405,9 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     const QRect inside = contentsRect(); // asked once: the widget's geometry is not free
     ensureImage(inside.size());
     if (image_.isNull()) return;
-    const QPointF from = toPixel(x1, y1, inside.size());
-    const QPointF to = toPixel(x2, y2, inside.size());
+    const PixelMap map(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, inside.size());
+    const QPointF from = map.toPixel(x1, y1);
+    const QPointF to = map.toPixel(x2, y2);
     // The line joins the others waiting for the image; they go in together, in order, before
     // anything shows or reads the image.
     pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_, aligned});

@@ -48,8 +48,7 @@ public:
           insideHeight_(inside.height()), farX_(insideWidth_ - FarEdgeInset),
           farY_(insideHeight_ - FarEdgeInset), ratio_(ratio),
           // Thinner than a device pixel, a pen could miss a steep line's every pixel centre.
-          pen_(std::max(penWidth * ratio, 1.0)),
-          columns_(static_cast<int>(std::lround(insideWidth_ * ratio))) {}
+          pen_(std::max(penWidth * ratio, 1.0)) {}
     /// The same map with a pen `penWidth` logical pixels wide.
     PixelMap withPen(int penWidth) const {
         PixelMap map = *this;
@@ -75,7 +74,7 @@ public:
     double insideWidth() const { return insideWidth_; }
     double insideHeight() const { return insideHeight_; }
     /// Device pixel columns of the inside.
-    int deviceColumns() const { return columns_; }
+    int deviceColumns() const { return static_cast<int>(std::lround(insideWidth_ * ratio_)); }
     /// The stretch of user x, as the canvas draws it, over which the pen lights the same device
     /// pixel columns (a pixel wide for a whole pen, two stretches per pixel otherwise), numbered
     /// from the left; one number for all of the left of the inside, and one for all of the right
@@ -107,7 +106,6 @@ private:
     double farX_ = 0, farY_ = 0;
     double ratio_ = 1;
     Pen pen_;
-    int columns_ = 0;
 };
 
 /// Pointer modifier flags as the plot handlers see them.
@@ -128,7 +126,7 @@ struct DrawnSegment {
 /// Pixels. toPixel maps the user rectangle onto the closed rectangle [0, W] x [0, H] of logical
 /// pixel coordinates (W x H = innerSize()): the user edges fall on the outer pixel boundaries.
 /// Lines are drawn in device pixels (logical ones times the device pixel ratio), aliased, with a
-/// square pen DrawWidth logical pixels wide (devicePen() device pixels). On either axis the pen
+/// square pen DrawWidth logical pixels wide (at least one device pixel). On either axis the pen
 /// at p covers the pixels whose centres lie in (p - pen/2, p + pen/2], see PixelMap: width 1 at
 /// ratio 1 lights pixel floor(p), width 2 floor(p - 0.5) and floor(p + 0.5). A line lights the
 /// device columns the pen covers anywhere along it (so its ends are square, and a line of zero
@@ -244,7 +242,6 @@ private:
     /// (Re)creates the image when the inside's size or the device pixel ratio changed.
     void ensureImage() const;
     void ensureImage(QSize inside) const;
-    QPointF toPixel(double x, double y, QSize inside) const;
     /// Draws the waiting lines into the image, in the order they were drawn.
     void flushPending() const;
     void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color,
