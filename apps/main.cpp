@@ -2,6 +2,7 @@
 #include "platform/window_system_start.h"
 #include "shell/command_line.h"
 #include "shell/frm_trazeline.h"
+#include "text/version.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -40,10 +41,7 @@ int main(int argc, char** argv) {
     // program runs nothing else in the pool; the helper also takes Qt's image conversions.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(trazeline::frmTrazeline::ProgramTitle());
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(TRAZELINE_VERSION_MAJOR)
-                                            .arg(TRAZELINE_VERSION_MINOR)
-                                            .arg(TRAZELINE_VERSION_PATCH));
+    QApplication::setApplicationVersion(QString::fromLatin1(trazeline::VersionNumber));
     trazeline::frmTrazeline window;
     trazeline::Attempt([&] { window.Form_Load(); });
     return QApplication::exec();

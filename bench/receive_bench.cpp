@@ -17,6 +17,8 @@
 #include "shell/frm_trazeline.h"
 #include "view/message_list.h"
 
+#include "bench_start.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,11 +315,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchStart start(argc, argv);
     // 300 lines: a second's worth below the overload limit in one run; 3 lines: one 10 ms chunk
     // of a 300 lines/s stream (through the port, each batch's closing message would weigh too
     // much there, so the port runs the large batches only).

@@ -8,9 +8,12 @@
 // bytes the store takes per analog and per binary sample. The summarised redraw is repeated five
 // times and its fastest repetition counts, so that other work on the machine does not decide
 // whether its cost goals are met.
-#include "plot/trace_batch.h"
+#include "../tests/support/every_piece_redraw.h"
+#include "plot/trace_walk.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
+
+#include "bench_start.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -121,53 +124,11 @@ void WalkedRedraw(frmTrazeline& w) {
     QApplication::restoreOverrideCursor();
 }
 
-/// The plain redraw: labels, clear, grid, then one canvas line per trace piece.
+/// The plain redraw: labels, then clear, grid and one canvas line per trace piece.
 void EveryPieceRedraw(frmTrazeline& w) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     Labels(w);
-    PlotCanvas& c = *w.ui.PicData;
-    c.Cls();
-    w.DrawGrid();
-    const auto& values = w.samples.store.AnalogVal();
-    const auto& times = w.samples.store.AnalogTime();
-    double px = 0, py = 0;
-    for (std::size_t i = 0; i < std::size_t(w.samples.AnalogCount); ++i) {
-        const double y = w.limits.AMax + w.limits.AMin - values[i];
-        const double t = times[i];
-        if (i == 0) {
-            px = t;
-            py = y;
-        }
-        if (c.ScaleLeft() < t && t < c.ScaleLeft() + c.ScaleWidth()) {
-            c.Line(ToSingle(px), ToSingle(py), ToSingle(t), ToSingle(y));
-        }
-        px = t;
-        py = y;
-    }
-    const QColor blue(0, 0, 255);
-    const auto& texts = w.samples.store.BinBits();
-    const auto& binTimes = w.samples.store.BinTime();
-    const auto level = [](const std::string& s, std::size_t k) {
-        return k <= s.size() && s[k - 1] >= '0' && s[k - 1] <= '9' ? s[k - 1] - '0' : 0;
-    };
-    const std::string* prevText = nullptr;
-    double prevTime = 0;
-    for (std::size_t j = 0; j < std::size_t(w.samples.BinCount); ++j) {
-        const std::string& bits = texts[j];
-        const double t = binTimes[j];
-        if (c.ScaleLeft() < t && t < c.ScaleLeft() + c.ScaleWidth()) {
-            for (std::size_t k = 1; k < bits.size(); ++k) {
-                const double cur = level(bits, k);
-                const double prev = prevText ? level(*prevText, k) : cur;
-                const float base = c.ScaleTop() + float(k) * (c.ScaleHeight() / 10);
-                c.Line(ToSingle(prevText ? prevTime : t),
-                       ToSingle(base - prev * (c.ScaleHeight() / 20)), ToSingle(t),
-                       ToSingle(base - cur * (c.ScaleHeight() / 20)), blue);
-            }
-        }
-        prevText = &bits;
-        prevTime = t;
-    }
+    trazeline::testing::EveryPieceRedraw(w);
     QApplication::restoreOverrideCursor();
 }
 
@@ -307,11 +268,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const BenchStart start(argc, argv);
     // Measured first, while the process holds no other store.
     const double analogBytes = BytesPerSample(Series::Analog);
     const double binaryBytes = BytesPerSample(Series::Binary);

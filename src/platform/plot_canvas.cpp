@@ -105,11 +105,6 @@ TRAZELINE_PIXEL_LOOP inline int Upper(int a, int b) {
     return a < b ? b : a;
 }
 
-/// The pen in device pixels; thinner than one it could miss a steep line's every pixel centre.
-double DevicePen(int width, double ratio) {
-    return std::max(width * ratio, 1.0);
-}
-
 /// Draws lines into the image with the canvas pen; Line and drawPixelSegments both draw through
 /// it so that the same geometry always gives the same pixels. Each device column a line crosses
 /// gets one run of rows. A line lying wholly in one column's band lights, in every column it
@@ -117,30 +112,28 @@ double DevicePen(int width, double ratio) {
 /// stand in a few lines for a column crowded with pieces.
 class LinePainter {
 public:
-    LinePainter(QImage& image, QSize inside)
+    /// Draws into `image` by `map`, whose inside is the image's.
+    LinePainter(QImage& image, const PixelMap& map)
         : bits_(image.bits()), stride_(image.bytesPerLine()), columns_(image.width()),
-          rows_(image.height()), w_(inside.width()), h_(inside.height()),
-          dpr_(image.devicePixelRatio()) {}
+          rows_(image.height()), w_(map.insideWidth()), h_(map.insideHeight()), map_(map) {}
 
     /// Colour and width of the lines that follow; aligned ones are level and upright lines
     /// moved to cover a whole number of device pixels (PlotCanvas::AlignedLine).
     void setPen(const QColor& color, int width, bool aligned = false) {
         colour_ = color.rgb();
-        const double pen = DevicePen(width, dpr_);
-        cover_ = PenCover(pen);
+        map_ = map_.withPen(width);
+        cover_ = map_.pen();
         aligned_ = aligned;
-        wholePen_ = std::max(1L, std::lround(pen));
+        wholePen_ = std::max(1L, std::lround(cover_.width()));
     }
 
     /// A line in logical pixel coordinates inside the border.
     TRAZELINE_PIXEL_LOOP void draw(PixelLine line) {
         if (!clipToInside(line, w_, h_)) return;
-        const double farX = w_ - PlotCanvas::FarEdgeInset;
-        const double farY = h_ - PlotCanvas::FarEdgeInset;
-        double x1 = DeviceCoordinate(std::min(line.x1, farX), dpr_);
-        double y1 = DeviceCoordinate(std::min(line.y1, farY), dpr_);
-        double x2 = DeviceCoordinate(std::min(line.x2, farX), dpr_);
-        double y2 = DeviceCoordinate(std::min(line.y2, farY), dpr_);
+        double x1 = map_.deviceX(line.x1);
+        double y1 = map_.deviceY(line.y1);
+        double x2 = map_.deviceX(line.x2);
+        double y2 = map_.deviceY(line.y2);
         if (aligned_) {
             // The pen covers wholePen_ pixels around a pixel boundary when that is even, around
             // a pixel centre when it is odd (its width is within half a pixel of wholePen_).
@@ -235,9 +228,10 @@ private:
     uchar* bits_;
     qsizetype stride_;
     int columns_, rows_;
-    double w_, h_, dpr_;
+    double w_, h_;
+    PixelMap map_;
     QRgb colour_ = 0;
-    PenCover cover_;
+    PixelMap::Pen cover_;
     bool aligned_ = false;
     long wholePen_ = 1;
 };
@@ -303,13 +297,10 @@ void PlotCanvas::setDrawWidth(int pixels) {
     drawWidth_ = std::max(pixels, 1);
 }
 
-double PlotCanvas::devicePen() const {
-    return DevicePen(drawWidth_, imageRatio());
-}
-
-qreal PlotCanvas::imageRatio() const {
+PixelMap PlotCanvas::pixelMap() const {
     ensureImage();
-    return image_.devicePixelRatio();
+    return PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, innerSize(),
+                    image_.devicePixelRatio(), drawWidth_);
 }
 
 QSize PlotCanvas::innerSize() const {
@@ -317,12 +308,7 @@ QSize PlotCanvas::innerSize() const {
 }
 
 QPointF PlotCanvas::toPixel(double x, double y) const {
-    return toPixel(x, y, innerSize());
-}
-
-QPointF PlotCanvas::toPixel(double x, double y, QSize inside) const {
-    return {(x - scaleLeft_) * inside.width() / scaleWidth_,
-            (y - scaleTop_) * inside.height() / scaleHeight_};
+    return PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, innerSize()).toPixel(x, y);
 }
 
 QPointF PlotCanvas::toUser(QPointF pixel) const {
@@ -376,7 +362,9 @@ void PlotCanvas::flushPending() const {
     }
     if (pending_.empty()) return;
     if (!image_.isNull()) {
-        LinePainter painter(image_, pendingInside_);
+        const PixelMap map(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, pendingInside_,
+                           image_.devicePixelRatio());
+        LinePainter painter(image_, map);
         for (const PendingLine& line : pending_) {
             painter.setPen(line.color, line.width, line.aligned);
             painter.draw({line.x1, line.y1, line.x2, line.y2});
@@ -417,8 +405,9 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     const QRect inside = contentsRect(); // asked once: the widget's geometry is not free
     ensureImage(inside.size());
     if (image_.isNull()) return;
-    const QPointF from = toPixel(x1, y1, inside.size());
-    const QPointF to = toPixel(x2, y2, inside.size());
+    const PixelMap map(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, inside.size());
+    const QPointF from = map.toPixel(x1, y1);
+    const QPointF to = map.toPixel(x2, y2);
     // The line joins the others waiting for the image; they go in together, in order, before
     // anything shows or reads the image.
     pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_, aligned});
@@ -433,7 +422,7 @@ void PlotCanvas::drawPixelSegments(const std::vector<QLineF>& lines, const QColo
     flushPending();
     if (image_.isNull() || lines.empty()) return;
     {
-        LinePainter painter(image_, innerSize());
+        LinePainter painter(image_, pixelMap());
         painter.setPen(color, drawWidth_);
         for (const QLineF& line : lines)
             painter.draw({line.x1(), line.y1(), line.x2(), line.y2()});

@@ -6,37 +6,107 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QSize>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace trazeline {
 
-/// The device pixels a pen `pen` device pixels wide covers around a coordinate v on one axis:
-/// those whose centres lie in (v - pen/2, v + pen/2], that is first(v) to last(v). A pixel c is
-/// covered from every v in [c + 0.5 - pen/2, c + 0.5 + pen/2), its band.
-class PenCover {
+/// The canvas's pixel rules for one scale, inside, device pixel ratio and pen, as a value: user
+/// coordinates to logical pixels, logical pixels to where a line end is drawn in device pixels,
+/// and the device pixel columns the pen lights from there. The canvas draws through it, and the
+/// full redraw reduces its traces with it, so that both count pixels alike.
+class PixelMap {
 public:
-    explicit PenCover(double pen = 1) : pen_(pen), below_(pen / 2 + 0.5), above_(pen / 2 - 0.5) {}
-    /// v must be finite and within the range of an int.
-    int first(double v) const { return static_cast<int>(std::floor(v - below_)) + 1; }
-    int last(double v) const { return static_cast<int>(std::floor(v + above_)); }
-    double bandStart(int c) const { return c + 0.5 - pen_ / 2; }
-    double bandEnd(int c) const { return c + 0.5 + pen_ / 2; }
+    /// The device pixels a pen `pen` device pixels wide covers around a coordinate v on one
+    /// axis: those whose centres lie in (v - pen/2, v + pen/2], that is first(v) to last(v). A
+    /// pixel c is covered from every v in [c + 0.5 - pen/2, c + 0.5 + pen/2), its band.
+    class Pen {
+    public:
+        explicit Pen(double pen = 1) : pen_(pen), below_(pen / 2 + 0.5), above_(pen / 2 - 0.5) {}
+        /// v must be finite and within the range of an int.
+        int first(double v) const { return static_cast<int>(std::floor(v - below_)) + 1; }
+        int last(double v) const { return static_cast<int>(std::floor(v + above_)); }
+        double bandStart(int c) const { return c + 0.5 - pen_ / 2; }
+        double bandEnd(int c) const { return c + 0.5 + pen_ / 2; }
+        double width() const { return pen_; }
+
+    private:
+        double pen_, below_, above_;
+    };
+
+    PixelMap() = default;
+    /// The user rectangle (left, top, width, height; the extents not zero) on an inside of
+    /// `inside` logical pixels, drawn at `ratio` device pixels per logical one with a pen
+    /// `penWidth` logical pixels wide.
+    PixelMap(float left, float top, float width, float height, QSize inside, double ratio = 1,
+             int penWidth = 1)
+        : left_(left), top_(top), width_(width), height_(height), insideWidth_(inside.width()),
+          insideHeight_(inside.height()), farX_(insideWidth_ - FarEdgeInset),
+          farY_(insideHeight_ - FarEdgeInset), ratio_(ratio),
+          // Thinner than a device pixel, a pen could miss a steep line's every pixel centre.
+          pen_(std::max(penWidth * ratio, 1.0)) {}
+    /// The same map with a pen `penWidth` logical pixels wide.
+    PixelMap withPen(int penWidth) const {
+        PixelMap map = *this;
+        map.pen_ = Pen(std::max(penWidth * ratio_, 1.0));
+        return map;
+    }
+
+    /// Maps user coordinates to logical pixel coordinates: the user edges fall on the outer
+    /// pixel boundaries 0 and the inside's width or height.
+    QPointF toPixel(double x, double y) const {
+        return {(x - left_) * insideWidth_ / width_, (y - top_) * insideHeight_ / height_};
+    }
+    /// Where a line end at logical x (y) inside the inside is drawn, in device pixels: the far
+    /// edge pulled in by FarEdgeInset, so that it lights the last column (row), and then put on
+    /// the nearest step of the device grid, so that ends a rounding error apart (a clipped
+    /// far-off end and the same point given directly) light the same pixels. Halves go up.
+    double deviceX(double logical) const { return OnDeviceGrid(std::min(logical, farX_)); }
+    double deviceY(double logical) const { return OnDeviceGrid(std::min(logical, farY_)); }
+    /// The device pixels the pen covers.
+    const Pen& pen() const { return pen_; }
+    double ratio() const { return ratio_; }
+    /// The inside's size in logical pixels.
+    double insideWidth() const { return insideWidth_; }
+    double insideHeight() const { return insideHeight_; }
+    /// Device pixel columns of the inside.
+    int deviceColumns() const { return static_cast<int>(std::lround(insideWidth_ * ratio_)); }
+    /// The stretch of user x, as the canvas draws it, over which the pen lights the same device
+    /// pixel columns (a pixel wide for a whole pen, two stretches per pixel otherwise), numbered
+    /// from the left; one number for all of the left of the inside, and one for all of the right
+    /// of it. Never decreases as x grows when the time axis is not mirrored.
+    int columnOf(double x) const {
+        const double p = toPixel(x, top_).x();
+        if (!(p >= 0)) {
+            // Below every stretch inside: a wide pen's first stretch numbers below zero already.
+            return std::numeric_limits<int>::min();
+        }
+        if (p > insideWidth_) {
+            return std::numeric_limits<int>::max();
+        }
+        const double device = deviceX(p);
+        return pen_.first(device) + pen_.last(device);
+    }
 
 private:
-    double pen_, below_, above_;
+    /// Steps per device pixel of the grid that line ends are put on before they are drawn.
+    static constexpr double DeviceSteps = 256;
+    /// How far (logical pixels) the far edges are pulled in before a line is drawn.
+    static constexpr double FarEdgeInset = 1.0 / 32;
+    double OnDeviceGrid(double logical) const {
+        return std::floor(logical * ratio_ * DeviceSteps + 0.5) / DeviceSteps;
+    }
+
+    double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
+    double insideWidth_ = 0, insideHeight_ = 0;
+    double farX_ = 0, farY_ = 0;
+    double ratio_ = 1;
+    Pen pen_;
 };
-
-/// Steps per device pixel of the grid that line ends are put on before they are drawn.
-inline constexpr double DeviceSteps = 256;
-
-/// Where a line end at logical pixel coordinate `logical` is drawn, in device pixels: on the
-/// nearest step of the device grid, so that ends a rounding error apart (a clipped far-off end
-/// and the same point given directly) light the same pixels. Halves go up.
-inline double DeviceCoordinate(double logical, double ratio) {
-    return std::floor(logical * ratio * DeviceSteps + 0.5) / DeviceSteps;
-}
 
 /// Pointer modifier flags as the plot handlers see them.
 enum ShiftFlags : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
@@ -56,8 +126,8 @@ struct DrawnSegment {
 /// Pixels. toPixel maps the user rectangle onto the closed rectangle [0, W] x [0, H] of logical
 /// pixel coordinates (W x H = innerSize()): the user edges fall on the outer pixel boundaries.
 /// Lines are drawn in device pixels (logical ones times the device pixel ratio), aliased, with a
-/// square pen DrawWidth logical pixels wide (devicePen() device pixels). On either axis the pen
-/// at p covers the pixels whose centres lie in (p - pen/2, p + pen/2], see PenCover: width 1 at
+/// square pen DrawWidth logical pixels wide (at least one device pixel). On either axis the pen
+/// at p covers the pixels whose centres lie in (p - pen/2, p + pen/2], see PixelMap: width 1 at
 /// ratio 1 lights pixel floor(p), width 2 floor(p - 0.5) and floor(p + 0.5). A line lights the
 /// device columns the pen covers anywhere along it (so its ends are square, and a line of zero
 /// length leaves a square dot of the pen's width), and in each of them one unbroken run of
@@ -65,7 +135,7 @@ struct DrawnSegment {
 /// rows the pen covers over the line's whole span; otherwise the rows whose centres the line
 /// passes in the band, together with the rows the pen covers where the line comes nearest the
 /// column's centre, which keeps slanted lines thin. Line ends are first put on a grid of
-/// 1/DeviceSteps device pixel. The far edges p = W and p = H are pulled in by FarEdgeInset, so a
+/// 1/256 device pixel. The far edges p = W and p = H are pulled in a little, so a
 /// trace lying exactly on any edge of the user rectangle (a value equal to AMin, say) stays
 /// visible. Anything outside the closed rectangle is clipped away first, and a cut end never
 /// leaves the span of the line's ends on the other axis, so far-off or infinite coordinates are
@@ -117,15 +187,9 @@ public:
     QColor ForeColor() const { return foreColor_; }
     int DrawWidth() const { return drawWidth_; }
     void setDrawWidth(int pixels);
-    /// The width of the pen in device pixels: DrawWidth times the image's device pixel ratio,
-    /// at least one.
-    double devicePen() const;
-    /// The device pixel ratio the image is drawn at (without drawing the lines still waiting).
-    qreal imageRatio() const;
-
-    /// How far (logical pixels) the far edges W and H are pulled in before a line is drawn, so
-    /// that they light the last pixel column and row.
-    static constexpr double FarEdgeInset = 1.0 / 32;
+    /// The pixel rules the canvas draws with now: its scale, inside, pen and the device pixel
+    /// ratio of its image (without drawing the lines still waiting).
+    PixelMap pixelMap() const;
 
     /// Size of the drawable inside of the border, in logical pixels.
     QSize innerSize() const;
@@ -178,7 +242,6 @@ private:
     /// (Re)creates the image when the inside's size or the device pixel ratio changed.
     void ensureImage() const;
     void ensureImage(QSize inside) const;
-    QPointF toPixel(double x, double y, QSize inside) const;
     /// Draws the waiting lines into the image, in the order they were drawn.
     void flushPending() const;
     void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color,

@@ -1,6 +1,8 @@
 // Colours of the plot and the reading of binary levels, shared by live drawing and redraw.
 #pragma once
 
+#include "text/numbers.h"
+
 #include <QColor>
 #include <cstddef>
 #include <string>
@@ -21,5 +23,20 @@ inline int BitLevel(const std::string& bits, std::size_t k) {
     const char c = bits[k - 1];
     return c >= '0' && c <= '9' ? c - '0' : 0;
 }
+
+/// Where the binary traces lie, live and in the redraw: the plot's height divided into
+/// BinaryLanes::Count lanes, bit k's level 0 on the k-th lane's line below the top and each level
+/// of 1 lifting it half a lane.
+struct BinaryLanes {
+    static constexpr float Count = 10.0f;
+    /// For a plot whose top edge is `top` and whose height is `height` (user coordinates).
+    BinaryLanes(float top, float height)
+        : top(top), band(height / Count), half(height / (2 * Count)) {}
+    /// The y of bit k (counted from 1) at `level`.
+    float laneY(std::size_t k, double level) const {
+        return ToSingle(double(top + float(k) * band) - level * double(half));
+    }
+    float top, band, half;
+};
 
 } // namespace trazeline

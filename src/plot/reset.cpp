@@ -7,7 +7,7 @@
 namespace trazeline {
 
 void frmTrazeline::cmdResetPlot_Click() {
-    if (!holdFields_) {
+    if (!run_.active) {
         ShowHeldFields(); // the reset writes over what the last lines left
     }
     // A point count the store cannot take stops the reset before it changes anything, and a

@@ -10,19 +10,8 @@
 namespace trazeline {
 
 TraceBatch::TraceBatch(PlotCanvas& canvas, std::optional<QColor> colour)
-    : canvas_(canvas), colour_(std::move(colour)) {
-    dpr_ = canvas.imageRatio();
-    const int width = canvas.innerSize().width();
-    columns_ = static_cast<int>(std::lround(width * dpr_));
-    left_ = canvas.ScaleLeft();
-    top_ = canvas.ScaleTop();
-    scaleWidth_ = canvas.ScaleWidth();
-    scaleHeight_ = canvas.ScaleHeight();
-    width_ = width;
-    height_ = canvas.innerSize().height();
-    farX_ = width - PlotCanvas::FarEdgeInset;
-    cover_ = PenCover(canvas.devicePen());
-    limit_ = std::int64_t(SamplesPerColumn) * std::max(columns_, 1);
+    : canvas_(canvas), colour_(std::move(colour)), map_(canvas.pixelMap()) {
+    limit_ = std::int64_t(SamplesPerColumn) * std::max(map_.deviceColumns(), 1);
 }
 
 void TraceBatch::switchToReducing() {
@@ -48,9 +37,7 @@ void TraceBatch::extendRun(std::size_t index, std::int64_t count, float lowY, fl
 }
 
 QPointF TraceBatch::toPixel(float x, float y) const {
-    // PlotCanvas::toPixel's arithmetic, without asking the widget for its size each time.
-    return {(double(x) - double(left_)) * width_ / double(scaleWidth_),
-            (double(y) - double(top_)) * height_ / double(scaleHeight_)};
+    return map_.toPixel(x, y);
 }
 
 void TraceBatch::draw() {

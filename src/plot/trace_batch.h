@@ -18,27 +18,6 @@
 
 namespace trazeline {
 
-struct PlotLimits;
-struct PlotSamples;
-
-/// How the full redraw finds the trace pieces it hands to a TraceBatch.
-enum class TraceWalk {
-    /// Every stored sample in index order.
-    Every,
-    /// Where a series' times never decrease: only the samples inside the time window, and of a
-    /// pixel column crowded with samples only its first and last, its lowest and highest value
-    /// taken from the store's summary. The batch draws the same lines either way.
-    Summarised,
-};
-
-/// The redraw's analog trace: a piece is drawn when its right-hand sample lies strictly inside
-/// the time window, from the previous sample (the first sample's piece starts at itself).
-void DrawAnalogTrace(PlotCanvas& canvas, const PlotLimits& limits, const PlotSamples& samples,
-                     TraceWalk walk);
-/// The redraw's binary traces, one lane per bit: a sample strictly inside the window draws, for
-/// every bit, a line from the previous sample's level at the previous sample's time to its own.
-void DrawBinaryTraces(PlotCanvas& canvas, const PlotSamples& samples, TraceWalk walk);
-
 /// Collects the trace pieces that a full redraw draws for one series in one colour (the analog
 /// trace, or all binary lanes) and draws them at the end.
 ///
@@ -46,16 +25,16 @@ void DrawBinaryTraces(PlotCanvas& canvas, const PlotSamples& samples, TraceWalk 
 /// every piece is drawn as it stands, in order, through PlotCanvas::Line (and so recorded like any
 /// line). Past that, the lanes are drawn reduced, in one PlotCanvas::drawPixelSegments call.
 /// Pieces that join end to start form a polyline; its points are cut into runs that fall in one
-/// column (columnOf: a stretch of device x over which the canvas's pen lights the same device
-/// pixel columns, at any device pixel ratio). A run of up to RunKept points is drawn as it
-/// stands. A longer run, which the full polyline fills with nearly vertical zigzags, is drawn
-/// level from its first point to below its last one and upright to it, plus an upright bar from
-/// its lowest to its highest point (first, lowest, highest, last). Pieces from one column to the
-/// next are kept exactly.
+/// column (columnOf: PixelMap::columnOf, a stretch of device x over which the canvas's pen
+/// lights the same device pixel columns, at any device pixel ratio). A run of up to RunKept points
+/// is drawn as it stands. A longer run, which the full polyline fills with nearly vertical zigzags,
+/// is drawn level from its first point to below its last one and upright to it, plus an upright bar
+/// from its lowest to its highest point (first, lowest, highest, last). Pieces from one column to
+/// the next are kept exactly.
 ///
 /// The reduced drawing lights exactly the pixels of the full one: the canvas draws every line
 /// lying wholly in one column as the rows its ends span, in each device pixel column it lights,
-/// and those columns are the same for every such line (PlotCanvas, PenCover); the lines of a run
+/// and those columns are the same for every such line (PlotCanvas, PixelMap); the lines of a run
 /// in the full drawing then span, clipped to the canvas, the run's lowest to highest point, and
 /// so do the stand-ins. A piece with a NaN end is not drawn, as the canvas would not draw it.
 /// The cost is a few lines per column and lane.
@@ -95,11 +74,7 @@ public:
     /// Draws everything collected. Call once.
     void draw();
 
-    /// The column of a point at x as the reduction counts them: a stretch of device x, as the
-    /// canvas draws it, over which the pen lights the same device pixel columns (a pixel wide
-    /// for a whole pen, two stretches per pixel otherwise); -1 left of the canvas, one number for
-    /// all of the right of it. Never decreases as x grows on a canvas whose time axis is not
-    /// mirrored.
+    /// The column of a point at x as the reduction counts them (PixelMap::columnOf).
     int columnOf(float x);
 
     /// Whether the batch has switched to the reduced drawing.
@@ -143,13 +118,7 @@ private:
 
     PlotCanvas& canvas_;
     std::optional<QColor> colour_;
-    double left_ = 0;                                  ///< ScaleLeft
-    float top_ = 0, scaleWidth_ = 1, scaleHeight_ = 1; ///< ScaleTop, ScaleWidth, ScaleHeight
-    int width_ = 0, height_ = 0;                       ///< the canvas's inside, logical pixels
-    double dpr_ = 1;                                   ///< the image's device pixel ratio
-    double farX_ = 0;        ///< where the canvas draws its right edge, logical pixels
-    PenCover cover_;         ///< the device pixels the pen covers
-    int columns_ = 0;        ///< device columns of the canvas
+    PixelMap map_;           ///< the canvas's pixel rules, taken once
     std::int64_t limit_ = 0; ///< samples drawn piece by piece at most
     std::int64_t samples_ = 0;
     bool reducing_ = false;
@@ -223,18 +192,9 @@ inline int TraceBatch::columnOf(float x) {
     if (x == cachedX_) {
         return cachedColumn_;
     }
-    // The canvas's own steps from x to the device x it draws at, clipping and the far edge's
-    // inset included, so that a run never straddles a change of the lit columns.
-    const double p = (double(x) - left_) * width_ / double(scaleWidth_); // as toPixel
-    int column;
-    if (!(p >= 0)) {
-        column = -1;
-    } else if (p > width_) {
-        column = std::numeric_limits<int>::max();
-    } else {
-        const double device = DeviceCoordinate(std::min(p, farX_), dpr_);
-        column = cover_.first(device) + cover_.last(device);
-    }
+    // The canvas's own rules, clipping and the far edge's inset included, so that a run never
+    // straddles a change of the lit columns.
+    const int column = map_.columnOf(x);
     cachedX_ = x;
     cachedColumn_ = column;
     return column;

@@ -1,6 +1,7 @@
 // The About window and the logo that opens it.
 #include "shell/frm_about.h"
 #include "shell/frm_trazeline.h"
+#include "text/version.h"
 
 #include <QFrame>
 #include <QIcon>
@@ -148,10 +149,7 @@ frmAbout::frmAbout(QWidget* mainWindow)
 }
 
 QString frmAbout::VersionText() {
-    return QStringLiteral("Version %1.%2.%3")
-        .arg(TRAZELINE_VERSION_MAJOR)
-        .arg(TRAZELINE_VERSION_MINOR)
-        .arg(TRAZELINE_VERSION_PATCH);
+    return QStringLiteral("Version ") + QString::fromLatin1(VersionNumber);
 }
 
 void frmAbout::Form_Load() {

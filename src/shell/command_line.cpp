@@ -1,5 +1,6 @@
 // Command-line reading: deliberately without Qt, so that it runs before QApplication exists.
 #include "shell/command_line.h"
+#include "text/version.h"
 
 namespace trazeline {
 
@@ -70,9 +71,7 @@ bool IsJoinedQtOption(const std::string& name) {
 }
 
 std::string VersionText() {
-    return "Trazeline " + std::to_string(TRAZELINE_VERSION_MAJOR) + "." +
-           std::to_string(TRAZELINE_VERSION_MINOR) + "." + std::to_string(TRAZELINE_VERSION_PATCH) +
-           "\n";
+    return std::string("Trazeline ") + VersionNumber + "\n";
 }
 
 std::string HelpText() {

@@ -4,6 +4,7 @@
 #include "shell/wrap_widgets.h"
 #include "stream/stream_constants.h"
 #include "view/message_list.h"
+#include "view/pointer_look.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -178,11 +179,11 @@ const char* const TabOrder[] = {
     "chkRstMMClear", "chkSaveMsgs",   "cmdDelMsgFile", "chkMsgTimeStamp",  "chkSaveData",
     "cmdDelDat",     "cboCom"};
 
+/// The About window shows as a splash at start for this long (Timer2).
+constexpr int SplashMs = 5000; // milliseconds
+
 constexpr int ClientWidthTwips = 9270;
 constexpr int ClientHeightTwips = 6780;
-// A fixed background brings its own text colour, so that the text reads in any theme.
-constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);";
-
 QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     const QString caption = QString::fromUtf8(entry.caption);
     switch (entry.kind) {
@@ -381,13 +382,13 @@ void frmTrazeline::BuildControls() {
 
     ui.Timer1 = new QTimer(this);
     ui.Timer1->setObjectName(QStringLiteral("Timer1"));
-    ui.Timer1->setInterval(1000);
+    ui.Timer1->setInterval(stream::OverloadPeriodMs);
     ui.Timer2 = new QTimer(this);
     ui.Timer2->setObjectName(QStringLiteral("Timer2"));
-    ui.Timer2->setInterval(5000);
+    ui.Timer2->setInterval(SplashMs);
     ui.TmrMidnight = new QTimer(this);
     ui.TmrMidnight->setObjectName(QStringLiteral("TmrMidnight"));
-    ui.TmrMidnight->setInterval(10);
+    ui.TmrMidnight->setInterval(stream::MidnightWatchMs);
 
     QWidget* previous = nullptr;
     for (const char* name : TabOrder) {

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,44 @@ struct Seams {
     std::shared_ptr<FileWrites> logWrites;
 };
 
+/// What a run of lines (DispatchLines) holds back until it ends, and the redraw a row of range
+/// directives holds (stream/line_run.cpp).
+struct LineRun {
+    /// A field text kept back: laying out a text is most of an analog line's cost, and no field
+    /// is shown before the run of lines has ended anyway.
+    struct HeldField {
+        QLineEdit* field = nullptr;
+        QString text;
+    };
+    /// The range a held redraw is to draw.
+    struct HeldRedraw {
+        bool pending = false;
+        PlotLimits limits;
+        float left = 0, top = 0, width = 1, height = 1; ///< the canvas's scale
+    };
+    /// The limits (low, high) the redraw last wrote all tick labels for.
+    struct LabelsShown {
+        std::optional<std::array<double, 2>> values, times;
+    };
+
+    /// A run of lines is going on: field texts are held, log records queued (one write per run
+    /// instead of one per record, FlushLogs) and the newest message selected once at the end.
+    bool active = false;
+    /// Lines from the port keep their field texts back until the window's next repaint: a port
+    /// that delivers more often than the display shows sets each field once per frame.
+    bool fieldsToFrame = false;
+    std::vector<HeldField> heldFields; ///< at most one per field, the last text set
+    /// A message was added whose row is not yet selected and scrolled into view: during a run,
+    /// that happens once for the whole run (SelectNewestMessage).
+    bool newestMessagePending = false;
+    /// A row of range directives redraws once: each redraw wipes out the one before it, and
+    /// nothing else draws or reads the canvas in between (DispatchLines flushes the held redraw
+    /// before any other line; the reset, which wipes the canvas, drops it).
+    bool holdRedraws = false;
+    HeldRedraw heldRedraw;
+    LabelsShown labelsShown;
+};
+
 /// The program's main window. Handlers are named control_event; operations are verb phrases.
 /// Member functions live in topic files under src/stream, src/plot, src/view and src/shell.
 class frmTrazeline : public QWidget {
@@ -159,7 +198,7 @@ public:
     /// nothing else); true when the list is to be left alone.
     bool DropDown_Wheel(QComboBox* list, QWheelEvent& wheel);
 
-    // --- About and help (shell/about.cpp, shell/help.cpp) ---
+    // --- About and help (shell/about.cpp, shell/help_viewer.cpp) ---
     void Picture1_Click();
     /// Opens the help at a topic (the main window and its controls use topic 10).
     void ShowHelp(int topic);
@@ -194,10 +233,6 @@ public:
     void ShiftTimeWindow(double t);
     void CheckSampleLimit();
     void cmdClearMM_Click();
-    /// Shows the field texts that analog lines kept back (see SetFieldText): when a run of
-    /// analog lines ends, before anything else can read or show the fields, or, for lines from
-    /// the port, right before the window's next repaint (at most one display frame later).
-    void ShowHeldFields();
     /// Returns false when the line was skipped because plotting is off.
     bool HandleBinary(const std::string& line);
     void HandleDirective(const std::string& line);
@@ -211,6 +246,20 @@ public:
     void cmdClearMsgs_Click();
     /// The whole text of the message in that row of lstMsgs; empty for no row.
     QString MessageText(int row) const;
+
+    // --- A run of lines: held fields, queued records, held redraws (stream/line_run.cpp) ---
+    /// Shows the field texts that analog lines kept back (see SetFieldText): when a run of
+    /// analog lines ends, before anything else can read or show the fields, or, for lines from
+    /// the port, right before the window's next repaint (at most one display frame later).
+    void ShowHeldFields();
+    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
+    void HoldRedraws(bool hold) { run_.holdRedraws = hold; }
+    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
+    /// range it noted is put back for it, should a later step have changed the range since.
+    void FlushRedraw();
+    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
+    /// draw, only the tick labels outlast the wipe, and those are written.
+    void DropHeldRedraw();
 
     // --- Log files (stream/logs.cpp) ---
     void chkSaveData_Click();
@@ -248,14 +297,6 @@ public:
     /// Rebuilds the whole plot from the store; never fails. While redraws are held, it only
     /// notes the range it would draw, and FlushRedraw draws it.
     void redraw();
-    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
-    void HoldRedraws(bool hold) { holdRedraws_ = hold; }
-    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
-    /// range it noted is put back for it, should a later step have changed the range since.
-    void FlushRedraw();
-    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
-    /// draw, only the tick labels outlast the wipe, and those are written.
-    void DropHeldRedraw();
     /// Writes the axes' tick labels for the limits, those that changed since they were written.
     void ShowTickLabels();
     /// Starts a new recording at time zero; throws Failure at the failing step.
@@ -352,12 +393,6 @@ private:
     void OnDeviceLost(); // shell/connection.cpp
     /// It is back and open again: the mark clears.
     void OnDeviceBack(); // shell/connection.cpp
-    /// Sets a field the analog handler writes; while DispatchLines holds the fields, the text is
-    /// kept back and only the last one per field is shown (ShowHeldFields). A text that does
-    /// not change is not set again.
-    void SetFieldText(QLineEdit* field, const QString& text);
-    /// The text of such a field, the held one included.
-    QString FieldText(const QLineEdit* field) const;
     void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
                             double t);
     /// The full redraw itself (redraw).
@@ -374,35 +409,40 @@ private:
     QPointer<HelpViewer> help_;
     bool unloading_ = false;
     bool commBoxOpen_ = false; ///< a modal box of the receive path or connection is open
-    /// Field texts kept back while DispatchLines runs: laying out a text is most of an analog
-    /// line's cost, and no field is shown before the run of lines has ended anyway.
-    struct HeldField {
-        QLineEdit* field;
-        QString text;
+    LineRun run_;              ///< what the current run of lines holds back (stream/line_run.cpp)
+
+    // --- A run of lines (stream/line_run.cpp) ---
+    /// One run of lines, from construction to its end: the end of its scope, or Stop. While it
+    /// lasts, field texts are held (SetFieldText), log records queued (WriteLogRecord) and the
+    /// newest message selected once at the end (SelectNewestMessage). Its end draws a held
+    /// redraw first, then writes the queued records, shows the held fields (or, for lines from
+    /// the port, leaves them to the next repaint) and selects the newest message. A run inside
+    /// another leaves the records and the message to the outer one.
+    class RunOfLines {
+    public:
+        explicit RunOfLines(frmTrazeline& window);
+        ~RunOfLines() { End(false); }
+        RunOfLines(const RunOfLines&) = delete;
+        RunOfLines& operator=(const RunOfLines&) = delete;
+        /// Ends the run before its scope does, for a stop that shows a box: everything held is
+        /// let out at once, the fields too, whoever runs around it.
+        void Stop() { End(true); }
+
+    private:
+        void End(bool stopped);
+        frmTrazeline& window_;
+        const bool outer_; ///< no other run was going on when this one began
+        bool ended_ = false;
     };
-    std::vector<HeldField> heldFields_;
-    /// DispatchLines runs: field texts are held, log records queued (one write per run of lines
-    /// instead of one per record, FlushLogs) and the newest message selected once at the end.
-    bool holdFields_ = false;
-    /// Lines from the port keep their field texts back until the window's next repaint: a port
-    /// that delivers more often than the display shows sets each field once per frame.
-    bool fieldsToFrame_ = false;
-    /// A message was added whose row is not yet selected and scrolled into view: while
-    /// DispatchLines runs, that happens once for the whole run (SelectNewestMessage).
-    bool newestMessagePending_ = false;
-    /// A row of range directives redraws once: each redraw wipes out the one before it, and
-    /// nothing else draws or reads the canvas in between (DispatchLines flushes the held redraw
-    /// before any other line; the reset, which wipes the canvas, drops it).
-    bool holdRedraws_ = false;
-    struct HeldRedraw {
-        bool pending = false;
-        PlotLimits limits;
-        float left = 0, top = 0, width = 1, height = 1; ///< the canvas's scale
-    } heldRedraw_;
-    /// The limits (low, high) the redraw last wrote all tick labels for.
-    struct LabelsShown {
-        std::optional<std::array<double, 2>> values, times;
-    } labelsShown_;
+    /// Sets a field the analog handler writes; during a run of lines the text is kept back and
+    /// only the last one per field is shown (ShowHeldFields). A text that does not change is not
+    /// set again.
+    void SetFieldText(QLineEdit* field, const QString& text);
+    /// The text of such a field, the held one included.
+    QString FieldText(const QLineEdit* field) const;
+    /// While redraws are held, notes the range a redraw would draw (FlushRedraw draws it) and
+    /// returns true; otherwise false.
+    bool NoteHeldRedraw();
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

@@ -48,12 +48,7 @@ void frmTrazeline::Form_Load() {
         ui.cboASpans->setEditText(QStringLiteral("Range"));
     }
 
-    limits.AMin = 0;
-    limits.AMax = 250;
-    limits.TMax = 100;
-    limits.TMin = 0;
-    limits.AMul = 1;
-    limits.MaxSamples = 200;
+    limits = PlotLimits{};
     cmdResetPlot_Click();
     DrawGrid();
 }

@@ -128,41 +128,4 @@ void frmTrazeline::cmdClearMM_Click() {
     ui.txtMinTime->clear();
 }
 
-void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text) {
-    if (!holdFields_) {
-        if (field->text() != text) {
-            field->setText(text);
-        }
-        return;
-    }
-    for (HeldField& held : heldFields_) {
-        if (held.field == field) {
-            held.text = text;
-            return;
-        }
-    }
-    heldFields_.push_back({field, text});
-}
-
-QString frmTrazeline::FieldText(const QLineEdit* field) const {
-    for (const HeldField& held : heldFields_) {
-        if (held.field == field) {
-            return held.text;
-        }
-    }
-    return field->text();
-}
-
-void frmTrazeline::ShowHeldFields() {
-    // Taken out first: setting a text runs no handler of ours, but nothing may see a half list.
-    const std::vector<HeldField> held = std::exchange(heldFields_, {});
-    for (const HeldField& entry : held) {
-        Attempt([&] {
-            if (entry.field->text() != entry.text) {
-                entry.field->setText(entry.text);
-            }
-        });
-    }
-}
-
 } // namespace trazeline

@@ -42,15 +42,13 @@ bool frmTrazeline::HandleBinary(const std::string& line) {
 void frmTrazeline::DrawBinarySegments(const std::string& bits, const std::string& prevBits,
                                       double prevTime, double t) {
     PlotCanvas& canvas = *ui.PicData;
+    const BinaryLanes lanes(canvas.ScaleTop(), canvas.ScaleHeight());
     const std::size_t count = bits.empty() ? 0 : bits.size() - 1;
     for (std::size_t i = 1; i <= count; ++i) {
         const int level = BitLevel(bits, i);
         const int prevLevel = prevBits.empty() ? level : BitLevel(prevBits, i);
-        const float lane = canvas.ScaleHeight() / stream::BinaryLanes;
-        const float halfLane = canvas.ScaleHeight() / (2 * stream::BinaryLanes);
-        const float yNew = canvas.ScaleTop() + float(i) * lane - float(level) * halfLane;
-        const float yOld = canvas.ScaleTop() + float(i) * lane - float(prevLevel) * halfLane;
-        canvas.Line(float(prevTime), yOld, float(t), yNew, BinaryBlue);
+        canvas.Line(float(prevTime), lanes.laneY(i, prevLevel), float(t), lanes.laneY(i, level),
+                    BinaryBlue);
     }
 }
 

@@ -38,14 +38,14 @@ void frmTrazeline::HandleMessage(const std::string& line) {
     }
     // A run of lines (DispatchLines) selects its newest message once, when the run ends: nothing
     // sees the list before that, and each selection repaints the rows it moves between.
-    newestMessagePending_ = true;
-    if (!holdFields_) {
+    run_.newestMessagePending = true;
+    if (!run_.active) {
         SelectNewestMessage();
     }
 }
 
 void frmTrazeline::SelectNewestMessage() {
-    if (!std::exchange(newestMessagePending_, false)) {
+    if (!std::exchange(run_.newestMessagePending, false)) {
         return;
     }
     Attempt([&] {

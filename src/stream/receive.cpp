@@ -131,9 +131,9 @@ void frmTrazeline::TarnikComm_OnComm() {
         return;
     }
     // A window that is not on screen paints nothing: its fields are set as the lines come.
-    fieldsToFrame_ = isVisible() && !isMinimized();
+    run_.fieldsToFrame = isVisible() && !isMinimized();
     const bool carried = ReceiveFrom(*comm);
-    fieldsToFrame_ = false;
+    run_.fieldsToFrame = false;
     if (!comm->PortOpen()) {
         return;
     }

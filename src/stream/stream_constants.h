@@ -5,8 +5,10 @@
 
 namespace trazeline::stream {
 
+/// Timer1's period: the overload count starts again, and the clock is read for midnight.
+constexpr int OverloadPeriodMs = 1000; // milliseconds
 /// Lines one Timer1 period may bring before the overload stop.
-constexpr std::int16_t OverloadLines = 350; // per Timer1 period (1000 ms)
+constexpr std::int16_t OverloadLines = 350; // per OverloadPeriodMs
 
 /// A line may pause this long before what came of it counts as the whole line.
 constexpr long long QuietBudgetMs = 100; // milliseconds, on a monotonic clock
@@ -24,6 +26,8 @@ constexpr float MidnightWatchFrom = 86300.0f; // seconds since midnight
 constexpr float AfterMidnightWithin = 2.0f; // seconds since midnight
 /// A clock reading this far below the one before means midnight was passed in between.
 constexpr float MidnightJumpOver = 43200.0f; // seconds, half a day
+/// How often the armed midnight watch (TmrMidnight) reads the clock.
+constexpr int MidnightWatchMs = 10; // milliseconds
 /// Added to the day offset at every midnight.
 constexpr std::int32_t SecondsPerDay = 86400;
 
@@ -33,10 +37,6 @@ constexpr int MaxMessages = 500;
 /// at most MaxMessageToolTip; the log and the item keep the whole message.
 constexpr int MaxShownMessage = 1000;   // characters
 constexpr int MaxMessageToolTip = 4000; // characters
-
-/// Number of lanes the binary traces divide the plot height into (a level of 1 lifts half a
-/// lane).
-constexpr float BinaryLanes = 10.0f;
 
 /// A log whose writes fail is tried again this often, its records waiting in memory meanwhile.
 constexpr long long LogRetryMs = 1000; // milliseconds

@@ -4,6 +4,7 @@
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 #include "text/sample_csv.h"
+#include "view/pointer_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,13 +35,6 @@ const QColor ImageFrame(128, 128, 128);
 
 constexpr const char* NoSamplesText =
     "There are no samples to save: nothing has been recorded since the last reset.";
-
-// A Shift-press arms the zoom and shows the crosshair until the next release; the menu must not
-// cut into that gesture.
-bool ZoomArmed() {
-    const QCursor* shown = QApplication::overrideCursor();
-    return shown && shown->shape() == Qt::CrossCursor;
-}
 
 /// The cells a series actually holds: counts may run past the store's last cell.
 template <typename T> std::span<const T> Stored(const std::vector<T>& cells, std::int64_t count) {
@@ -91,8 +85,9 @@ void frmTrazeline::BuildPlotMenu() {
     plotMenu.mnuCopyPointer = add(QStringLiteral("Copy Plot Pointer Value"), "mnuCopyPointer");
 }
 
+// An armed zoom (its crosshair shows) owns the press until the release: no menu cuts into it.
 void frmTrazeline::PicData_ContextMenu(int button, int shift, float x, float y) {
-    if (button != Qt::RightButton || shift != 0 || ZoomArmed()) {
+    if (button != Qt::RightButton || shift != 0 || CrosshairShown()) {
         return;
     }
     const PlotCanvas& canvas = *ui.PicData;
@@ -101,7 +96,7 @@ void frmTrazeline::PicData_ContextMenu(int button, int shift, float x, float y) 
 }
 
 void frmTrazeline::PicData_MenuKey() {
-    if (ZoomArmed()) {
+    if (CrosshairShown()) {
         return;
     }
     const PlotCanvas& canvas = *ui.PicData;

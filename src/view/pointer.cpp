@@ -1,6 +1,7 @@
 // frmTrazeline: the plot pointer readout, the Shift-drag zoom and the canvas look switch.
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
+#include "view/pointer_look.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,9 +16,6 @@ namespace trazeline {
 namespace {
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
-// The status line's fixed backgrounds carry black text, readable in a dark theme as well.
-constexpr const char* YellowStyle = "background-color: rgb(255, 255, 0); color: rgb(0, 0, 0);";
-constexpr const char* WhiteStyle = "background-color: rgb(255, 255, 255); color: rgb(0, 0, 0);";
 
 void WriteTwoDecimals(QLineEdit* field, double value) {
     field->setText(QString::fromStdString(TwoDecimalText(value)));
@@ -29,13 +27,6 @@ void WriteZoomLimit(QLineEdit* field, double value) {
     const std::string text = TwoDecimalText(value);
     const bool digit = text.find_first_of("0123456789") != std::string::npos;
     field->setText(digit ? QString::fromStdString(text) : QStringLiteral("0"));
-}
-
-// The application's pointer shapes live on Qt's override stack, which the redraw also pushes
-// its busy pointer onto and pops again; the armed zoom keeps at most one crosshair there.
-bool CrosshairShown() {
-    const QCursor* shown = QApplication::overrideCursor();
-    return shown && shown->shape() == Qt::CrossCursor;
 }
 
 void ShowCrosshair() {

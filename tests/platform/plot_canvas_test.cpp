@@ -280,10 +280,11 @@ TEST(PlotCanvas, Line_IsUnbrokenAtAnyPixelRatio) {
                 ASSERT_FALSE(runs.empty());
                 EXPECT_EQ(runs.rbegin()->first - runs.begin()->first + 1, int(runs.size()))
                     << "a column is missing";
+                const PixelMap map = canvas->pixelMap();
                 for (const QPointF end : {canvas->toPixel(x1, y1), canvas->toPixel(x2, y2)}) {
                     // Ends are drawn on the device grid.
-                    EXPECT_TRUE(lit.count({int(std::floor(DeviceCoordinate(end.x(), ratio))),
-                                           int(std::floor(DeviceCoordinate(end.y(), ratio)))}))
+                    EXPECT_TRUE(lit.count({int(std::floor(map.deviceX(end.x()))),
+                                           int(std::floor(map.deviceY(end.y())))}))
                         << "end (" << end.x() << ", " << end.y() << ") is not lit";
                 }
             }

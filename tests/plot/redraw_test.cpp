@@ -1,6 +1,7 @@
 // The full redraw: which trace pieces are drawn, the binary lanes, labels, grid, the hand-over
 // point, and the reduced drawing of dense traces against a piece-by-piece drawing.
-#include "plot/trace_batch.h"
+#include "plot/trace_walk.h"
+#include "support/every_piece_redraw.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
@@ -330,59 +331,6 @@ TEST_F(RedrawTest, HandOverIsTheLastStoredAnalogSampleWhereverItLies) {
 
 // --- Dense traces: reduced drawing against the piece-by-piece drawing ---------------------
 
-/// The redraw's canvas work exactly as described: grid, then one canvas line per piece.
-void ReferenceRedraw(frmTrazeline& w) {
-    PlotCanvas& c = *w.ui.PicData;
-    c.Cls();
-    w.DrawGrid();
-    const auto inside = [&c](double t) {
-        return c.ScaleLeft() < t && t < c.ScaleLeft() + c.ScaleWidth();
-    };
-    const auto& values = w.samples.store.AnalogVal();
-    const auto& times = w.samples.store.AnalogTime();
-    double px = 0, py = 0;
-    for (std::size_t i = 0; i < std::size_t(w.samples.AnalogCount); ++i) {
-        const double y = w.limits.AMax + w.limits.AMin - values[i];
-        const double t = times[i];
-        if (i == 0) {
-            px = t;
-            py = y;
-        }
-        if (inside(t)) {
-            c.Line(ToSingle(px), ToSingle(py), ToSingle(t), ToSingle(y));
-        }
-        px = t;
-        py = y;
-    }
-    const auto& texts = w.samples.store.BinBits();
-    const auto& binTimes = w.samples.store.BinTime();
-    const auto level = [](const std::string& s, std::size_t k) {
-        return k <= s.size() && std::isdigit(static_cast<unsigned char>(s[k - 1])) ? s[k - 1] - '0'
-                                                                                   : 0;
-    };
-    std::string prevText;
-    std::optional<double> prevTime;
-    for (std::size_t j = 0; j < std::size_t(w.samples.BinCount); ++j) {
-        const std::string& bits = texts[j];
-        const double t = binTimes[j];
-        if (inside(t)) {
-            for (std::size_t k = 1; k + 1 <= bits.size(); ++k) {
-                const double cur = level(bits, k);
-                const double prev = prevText.empty() ? cur : level(prevText, k);
-                const float base = c.ScaleTop() + float(k) * (c.ScaleHeight() / 10);
-                const float yCur = ToSingle(base - cur * (c.ScaleHeight() / 20));
-                const float yPrev = ToSingle(base - prev * (c.ScaleHeight() / 20));
-                if (!prevTime) {
-                    prevTime = t;
-                }
-                c.Line(ToSingle(*prevTime), yPrev, ToSingle(t), yCur, Blue);
-            }
-        }
-        prevText = bits;
-        prevTime = t;
-    }
-}
-
 int DifferingPixels(const QImage& a, const QImage& b) {
     EXPECT_EQ(a.size(), b.size());
     int differ = 0;
@@ -518,7 +466,7 @@ TEST_F(RedrawTest, DenseTracesAreDrawnReducedWithThePixelsOfEveryPiece) {
         // The reduced drawing records no pieces; only the grid's lines are on record.
         EXPECT_EQ(w->ui.PicData->segments().size(), 18u);
 
-        ReferenceRedraw(*w);
+        EveryPieceRedraw(*w);
         const QImage& full = w->ui.PicData->image();
         EXPECT_EQ(DifferingPixels(reduced, full), 0);
         EXPECT_GT(w->ui.PicData->segments().size(), 1000u);
@@ -578,7 +526,7 @@ TEST_F(RedrawTest, DenseTracesHaveThePixelsOfEveryPieceAtAnyPixelRatio) {
                 const QImage reduced = w->ui.PicData->image().copy();
                 ASSERT_EQ(reduced.devicePixelRatio(), ratio);
                 ASSERT_EQ(w->ui.PicData->segments().size(), 18u) << "not drawn reduced";
-                ReferenceRedraw(*w);
+                EveryPieceRedraw(*w);
                 const QImage& full = w->ui.PicData->image();
                 EXPECT_EQ(DifferingPixels(reduced, full), 0);
             }
@@ -689,7 +637,7 @@ TEST_F(RedrawTest, DenseTracesWithNonFiniteValuesAreDrawnSafely) {
     StoreAnalog(samples);
     w->redraw();
     const QImage reduced = w->ui.PicData->image().copy();
-    ReferenceRedraw(*w);
+    EveryPieceRedraw(*w);
     EXPECT_EQ(DifferingPixels(reduced, w->ui.PicData->image()), 0);
     EXPECT_EQ(w->handOver.RedrawLastX, samples.back().t);
 }

@@ -4,6 +4,7 @@
 #include "support/window_fixture.h"
 #include "view/message_list.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -52,6 +53,29 @@ TEST_F(LineDispatch, AnalogValueIsReadFromTheLine) {
     EXPECT_EQ(w->ui.txtDataVal->text(), "-4.5");
     Receive("1E3");
     EXPECT_EQ(w->ui.txtDataVal->text(), "1000");
+}
+
+TEST_F(LineDispatch, OverloadStop_WhatTheRunHeldBackIsOutBeforeTheBox) {
+    w->ui.chkSaveMsgs->setChecked(true);
+    // The last handled line is a range directive, whose redraw waits for the next line.
+    QByteArray run = "7\rnote\r";
+    for (int i = 3; i <= 350; ++i) {
+        run += "!AMAX300\r";
+    }
+    run += "8\r";
+    QString valueWhenShown, labelWhenShown;
+    QByteArray logWhenShown;
+    reporter->onMessage = [&] {
+        valueWhenShown = w->ui.txtDataVal->text();
+        labelWhenShown = w->ui.lblAtick[8]->text();
+        logWhenShown = ReadFile("tarnikmsg.txt");
+    };
+    EXPECT_FALSE(Dispatch(run));
+    ASSERT_EQ(reporter->boxes.size(), 1u);
+    EXPECT_EQ(valueWhenShown, "7");
+    EXPECT_EQ(labelWhenShown, "270."); // the held redraw wrote the labels for 0 to 300
+    EXPECT_EQ(logWhenShown, "note\r\n");
+    EXPECT_EQ(w->samples.AnalogCount, 1) << "the line after the stop was dropped";
 }
 
 TEST_F(LineDispatch, LinesOfOneBufferAreHandledInOrder) {
