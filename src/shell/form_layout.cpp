@@ -41,9 +41,23 @@ enum class Kind {
 };
 enum class Face { Default, Bold, Small };
 
-/// One control: name, kind, caption or initial text, tooltip, font, and place in twips.
+/// Stores a made control in its member of the window's controls.
+using MemberSlot = void (*)(Controls&, QWidget*);
+
+template <auto Member> void Into(Controls& ui, QWidget* control) {
+    using T = std::remove_pointer_t<std::remove_reference_t<decltype(ui.*Member)>>;
+    ui.*Member = dynamic_cast<T*>(control);
+    Q_ASSERT(ui.*Member);
+}
+
+/// A table row's name and the member its control is reached by, spelled once.
+#define TRAZELINE_CONTROL(member) #member, &Into < &Controls::member>
+
+/// One control: name, the member it is kept in (none for a plain caption), kind, caption or
+/// initial text, tooltip, font, and place in twips.
 struct ControlSpec {
     const char* name;
+    MemberSlot member;
     Kind kind;
     const char* caption;
     const char* tooltip;
@@ -59,112 +73,119 @@ constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 // everything else is placed around them.
 const ControlSpec ControlTable[] = {
     // Top strip
-    {"cboCom", Kind::Combo, "COM 1", "Selects the COM port on which the Tarnik is connect",
-     Face::Default, 60, 120, 1395, 315},
-    {"chkConnect", Kind::Check, "&Connect", "Connects/disconnects to the Tarnik", Face::Bold, 1575,
-     30, 1275, 255},
-    {"chkPlot", Kind::Check, "&Plot Data", "Accepts incoming data for plotting", Face::Bold, 1575,
-     300, 1275, 255},
-    {"cmdResetPlot", Kind::Button, "&Reset", "Reset the plot to time zero", Face::Bold, 2970, 90,
-     915, 375},
-    {"Label15", Kind::Label, "When data points reach max:", "", Face::Default, 3960, 60, 1395, 480,
-     Right},
-    {"optStop", Kind::Option, "Stop Plot",
+    {TRAZELINE_CONTROL(cboCom), Kind::Combo, "COM 1",
+     "Selects the COM port on which the Tarnik is connect", Face::Default, 60, 120, 1395, 315},
+    {TRAZELINE_CONTROL(chkConnect), Kind::Check, "&Connect", "Connects/disconnects to the Tarnik",
+     Face::Bold, 1575, 30, 1275, 255},
+    {TRAZELINE_CONTROL(chkPlot), Kind::Check, "&Plot Data", "Accepts incoming data for plotting",
+     Face::Bold, 1575, 300, 1275, 255},
+    {TRAZELINE_CONTROL(cmdResetPlot), Kind::Button, "&Reset", "Reset the plot to time zero",
+     Face::Bold, 2970, 90, 915, 375},
+    {"Label15", nullptr, Kind::Label, "When data points reach max:", "", Face::Default, 3960, 60,
+     1395, 480, Right},
+    {TRAZELINE_CONTROL(optStop), Kind::Option, "Stop Plot",
      "When the maximum number of data points are collected, the plot stops", Face::Default, 5430,
      30, 1395, 255},
-    {"optRestart", Kind::Option, "Restart",
+    {TRAZELINE_CONTROL(optRestart), Kind::Option, "Restart",
      "When the maximum number of data points are collected, the plot restarts", Face::Default, 5430,
      300, 1395, 255},
-    {"Picture1", Kind::Picture, "", "Click for 'About', F1 for help.", Face::Default, 7290, 90,
-     1920, 435},
+    {TRAZELINE_CONTROL(Picture1), Kind::Picture, "", "Click for 'About', F1 for help.",
+     Face::Default, 7290, 90, 1920, 435},
     // Left column
-    {"cboASpans", Kind::Combo, "Range", "Selects preset min and max range values", Face::Default,
-     45, 855, 915, 315},
-    {"Label1", Kind::Label, "Span", "", Face::Default, 45, 1260, 915, 225, Centre},
-    {"cmdScaleUp", Kind::Button, "+", "Doubles the span of analog values", Face::Bold, 90, 1485,
-     405, 345},
-    {"cmdScaleDown", Kind::Button, "-", "Halves the span of analog values", Face::Bold, 510, 1485,
-     405, 345},
-    {"Label2", Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225},
-    {"cmdOffsetDown", Kind::Button, "+", "Shifts the plot displayed plot up 10% of the span",
-     Face::Bold, 90, 2175, 405, 345},
-    {"cmdOffsetUp", Kind::Button, "-", "Shifts the plot display down 10% of the span", Face::Bold,
-     510, 2175, 405, 345},
-    {"Label3", Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225},
-    {"txtMult", Kind::Field, "1", "Value which incoming data is multiplied by", Face::Default, 90,
-     2865, 825, 285, Centre},
-    {"chkSaveData", Kind::WrapCheck, "Save data to file",
+    {TRAZELINE_CONTROL(cboASpans), Kind::Combo, "Range", "Selects preset min and max range values",
+     Face::Default, 45, 855, 915, 315},
+    {"Label1", nullptr, Kind::Label, "Span", "", Face::Default, 45, 1260, 915, 225, Centre},
+    {TRAZELINE_CONTROL(cmdScaleUp), Kind::Button, "+", "Doubles the span of analog values",
+     Face::Bold, 90, 1485, 405, 345},
+    {TRAZELINE_CONTROL(cmdScaleDown), Kind::Button, "-", "Halves the span of analog values",
+     Face::Bold, 510, 1485, 405, 345},
+    {"Label2", nullptr, Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225},
+    {TRAZELINE_CONTROL(cmdOffsetDown), Kind::Button, "+",
+     "Shifts the plot displayed plot up 10% of the span", Face::Bold, 90, 2175, 405, 345},
+    {TRAZELINE_CONTROL(cmdOffsetUp), Kind::Button, "-",
+     "Shifts the plot display down 10% of the span", Face::Bold, 510, 2175, 405, 345},
+    {"Label3", nullptr, Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225},
+    {TRAZELINE_CONTROL(txtMult), Kind::Field, "1", "Value which incoming data is multiplied by",
+     Face::Default, 90, 2865, 825, 285, Centre},
+    {TRAZELINE_CONTROL(chkSaveData), Kind::WrapCheck, "Save data to file",
      "Save analog and binary data to tarnikdat.txt", Face::Default, 45, 3300, 1020, 450},
-    {"cmdDelDat", Kind::WrapButton, "Delete Data File", "Deletes tarnik.txt", Face::Default, 60,
-     3795, 960, 480},
-    {"chkMsgTimeStamp", Kind::Check, "Time stamp",
+    {TRAZELINE_CONTROL(cmdDelDat), Kind::WrapButton, "Delete Data File", "Deletes tarnik.txt",
+     Face::Default, 60, 3795, 960, 480},
+    {TRAZELINE_CONTROL(chkMsgTimeStamp), Kind::Check, "Time stamp",
      "Time stamps messages (in files also) and data file.", Face::Default, 45, 5085, 1485, 255},
-    {"cmdClearMsgs", Kind::Button, "Clear Messages", "Clears messages in listbox", Face::Default,
-     60, 5400, 1455, 330},
-    {"chkSaveMsgs", Kind::WrapCheck, "Save messages to file", "Saves messages to tarnikmsg.txt",
-     Face::Default, 45, 5820, 1485, 420},
-    {"cmdDelMsgFile", Kind::Button, "Delete Msg File", "Deletes tarnikmsg.txt", Face::Default, 60,
-     6330, 1455, 330},
+    {TRAZELINE_CONTROL(cmdClearMsgs), Kind::Button, "Clear Messages", "Clears messages in listbox",
+     Face::Default, 60, 5400, 1455, 330},
+    {TRAZELINE_CONTROL(chkSaveMsgs), Kind::WrapCheck, "Save messages to file",
+     "Saves messages to tarnikmsg.txt", Face::Default, 45, 5820, 1485, 420},
+    {TRAZELINE_CONTROL(cmdDelMsgFile), Kind::Button, "Delete Msg File", "Deletes tarnikmsg.txt",
+     Face::Default, 60, 6330, 1455, 330},
     // Plot block
-    {"txtUserStatus", Kind::Field, "User Status", "Displays Tarnik programmable Messages",
-     Face::Bold, 1575, 585, 6060, 270, Centre},
-    {"PicData", Kind::Canvas, "", "", Face::Default, 1575, 855, 6060, 3810},
-    {"txtMax", Kind::Field, "250", "Displays/changes the maximum analog value of the plot",
-     Face::Small, 1050, 750, 510, 240, Centre},
-    {"txtMin", Kind::Field, "0", "Displays/changes the minimum analog value on the plot",
-     Face::Small, 1050, 4530, 510, 240, Centre},
-    {"txtTimeMin", Kind::Field, "0", "Displays/changes the minimum seconds on the plot",
-     Face::Small, 1575, 4695, 570, 240, Centre},
-    {"txtTimeMax", Kind::Field, "100", "Displays/changes number of seconds on the plot",
-     Face::Small, 7065, 4695, 570, 240, Centre},
-    {"hscTime", Kind::Scroll, "", "", Face::Default, 1575, 4980, 3585, 255},
-    {"chkAutoShift", Kind::Check, "Enable Shift", "Enables the plot to shift when collectiing data",
-     Face::Default, 5250, 4980, 1305, 255},
-    {"Label4", Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225},
-    {"cmdTimeUp", Kind::Button, "+", "Doubles the span of seconds on the plot", Face::Bold, 6660,
-     5175, 450, 315},
-    {"cmdTimeDown", Kind::Button, "-", "Halves the span of seconds on the plot", Face::Bold, 7140,
-     5175, 450, 315},
-    {"lstMsgs", Kind::List, "", "", Face::Default, 1575, 5520, 7665, 1230},
+    {TRAZELINE_CONTROL(txtUserStatus), Kind::Field, "User Status",
+     "Displays Tarnik programmable Messages", Face::Bold, 1575, 585, 6060, 270, Centre},
+    {TRAZELINE_CONTROL(PicData), Kind::Canvas, "", "", Face::Default, 1575, 855, 6060, 3810},
+    {TRAZELINE_CONTROL(txtMax), Kind::Field, "250",
+     "Displays/changes the maximum analog value of the plot", Face::Small, 1050, 750, 510, 240,
+     Centre},
+    {TRAZELINE_CONTROL(txtMin), Kind::Field, "0",
+     "Displays/changes the minimum analog value on the plot", Face::Small, 1050, 4530, 510, 240,
+     Centre},
+    {TRAZELINE_CONTROL(txtTimeMin), Kind::Field, "0",
+     "Displays/changes the minimum seconds on the plot", Face::Small, 1575, 4695, 570, 240, Centre},
+    {TRAZELINE_CONTROL(txtTimeMax), Kind::Field, "100",
+     "Displays/changes number of seconds on the plot", Face::Small, 7065, 4695, 570, 240, Centre},
+    {TRAZELINE_CONTROL(hscTime), Kind::Scroll, "", "", Face::Default, 1575, 4980, 3585, 255},
+    {TRAZELINE_CONTROL(chkAutoShift), Kind::Check, "Enable Shift",
+     "Enables the plot to shift when collectiing data", Face::Default, 5250, 4980, 1305, 255},
+    {"Label4", nullptr, Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225},
+    {TRAZELINE_CONTROL(cmdTimeUp), Kind::Button, "+", "Doubles the span of seconds on the plot",
+     Face::Bold, 6660, 5175, 450, 315},
+    {TRAZELINE_CONTROL(cmdTimeDown), Kind::Button, "-", "Halves the span of seconds on the plot",
+     Face::Bold, 7140, 5175, 450, 315},
+    {TRAZELINE_CONTROL(lstMsgs), Kind::List, "", "", Face::Default, 1575, 5520, 7665, 1230},
     // Readout column
-    {"Label12", Kind::Label, "Data Points", "", Face::Bold, 7725, 660, 1515, 225, Centre},
-    {"Label13", Kind::Label, "Max", "", Face::Default, 7725, 885, 690, 210, Centre},
-    {"Label14", Kind::Label, "Current", "", Face::Default, 8550, 885, 690, 210},
-    {"txtMaxSamples", Kind::Field, "200", "Defines the maximum number of data points to collect",
-     Face::Default, 7725, 1095, 690, 285, Centre},
-    {"TxtCurrentSample", Kind::Field, "0", "Displays the value of current data point",
-     Face::Default, 8550, 1095, 690, 285, Centre},
-    {"Label10", Kind::Label, "Last Analog Data", "", Face::Bold, 7725, 1425, 1515, 225, Centre},
-    {"Label5", Kind::Label, "Time", "", Face::Default, 7725, 1650, 690, 210, Centre},
-    {"Label7", Kind::Label, "Value", "", Face::Default, 8550, 1650, 690, 210, Centre},
-    {"txtDataTime", Kind::Field, "", "Displays the time of the last analog value", Face::Default,
-     7725, 1860, 690, 285},
-    {"txtDataVal", Kind::Field, "", "Displays value of the last analog data", Face::Default, 8550,
-     1860, 690, 285},
-    {"Label11", Kind::Label, "Plot Pointer", "", Face::Bold, 7725, 2190, 1515, 225, Centre},
-    {"Label8", Kind::Label, "Time", "", Face::Default, 7725, 2415, 690, 210, Centre},
-    {"Label9", Kind::Label, "Value", "", Face::Default, 8550, 2415, 690, 210, Centre},
-    {"txtPlotTime", Kind::Field, "", "Displays the time defined by the mouse pointer on the plot",
-     Face::Default, 7725, 2625, 690, 285},
-    {"txtPlotVal", Kind::Field, "", "Defines the value defined by the mouse pointer on the plot",
-     Face::Default, 8550, 2625, 690, 285},
-    {"Label21", Kind::Label, "Maximum", "", Face::Bold, 7725, 2955, 1515, 225, Centre},
-    {"Label18", Kind::Label, "Time", "", Face::Default, 7725, 3180, 690, 210, Centre},
-    {"Label17", Kind::Label, "Value", "", Face::Default, 8550, 3180, 690, 210, Centre},
-    {"txtMaxTime", Kind::Field, "", "Display the time of the maximum value since last reset",
-     Face::Default, 7725, 3390, 690, 285},
-    {"txtMaxVal", Kind::Field, "", "Displays the maximum value since last reset", Face::Default,
-     8550, 3390, 690, 285},
-    {"Label22", Kind::Label, "Minimum", "", Face::Bold, 7725, 3720, 1515, 225, Centre},
-    {"Label20", Kind::Label, "Time", "", Face::Default, 7725, 3945, 690, 210, Centre},
-    {"Label19", Kind::Label, "Value", "", Face::Default, 8550, 3945, 690, 210, Centre},
-    {"txtMinTime", Kind::Field, "", "Display the time of the mimimum value since last reset",
-     Face::Default, 7725, 4155, 690, 285},
-    {"txtMinVal", Kind::Field, "", "Displays the minimum value since last reset", Face::Default,
-     8550, 4155, 690, 285},
-    {"cmdClearMM", Kind::Button, "Clear Min/Max", "Clears the Min and Max values and times",
-     Face::Default, 7725, 4530, 1515, 330},
-    {"chkRstMMClear", Kind::WrapCheck, "Clear min/max on reset",
+    {"Label12", nullptr, Kind::Label, "Data Points", "", Face::Bold, 7725, 660, 1515, 225, Centre},
+    {"Label13", nullptr, Kind::Label, "Max", "", Face::Default, 7725, 885, 690, 210, Centre},
+    {"Label14", nullptr, Kind::Label, "Current", "", Face::Default, 8550, 885, 690, 210},
+    {TRAZELINE_CONTROL(txtMaxSamples), Kind::Field, "200",
+     "Defines the maximum number of data points to collect", Face::Default, 7725, 1095, 690, 285,
+     Centre},
+    {TRAZELINE_CONTROL(TxtCurrentSample), Kind::Field, "0",
+     "Displays the value of current data point", Face::Default, 8550, 1095, 690, 285, Centre},
+    {"Label10", nullptr, Kind::Label, "Last Analog Data", "", Face::Bold, 7725, 1425, 1515, 225,
+     Centre},
+    {"Label5", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 1650, 690, 210, Centre},
+    {"Label7", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 1650, 690, 210, Centre},
+    {TRAZELINE_CONTROL(txtDataTime), Kind::Field, "", "Displays the time of the last analog value",
+     Face::Default, 7725, 1860, 690, 285},
+    {TRAZELINE_CONTROL(txtDataVal), Kind::Field, "", "Displays value of the last analog data",
+     Face::Default, 8550, 1860, 690, 285},
+    {"Label11", nullptr, Kind::Label, "Plot Pointer", "", Face::Bold, 7725, 2190, 1515, 225,
+     Centre},
+    {"Label8", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 2415, 690, 210, Centre},
+    {"Label9", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 2415, 690, 210, Centre},
+    {TRAZELINE_CONTROL(txtPlotTime), Kind::Field, "",
+     "Displays the time defined by the mouse pointer on the plot", Face::Default, 7725, 2625, 690,
+     285},
+    {TRAZELINE_CONTROL(txtPlotVal), Kind::Field, "",
+     "Defines the value defined by the mouse pointer on the plot", Face::Default, 8550, 2625, 690,
+     285},
+    {"Label21", nullptr, Kind::Label, "Maximum", "", Face::Bold, 7725, 2955, 1515, 225, Centre},
+    {"Label18", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 3180, 690, 210, Centre},
+    {"Label17", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 3180, 690, 210, Centre},
+    {TRAZELINE_CONTROL(txtMaxTime), Kind::Field, "",
+     "Display the time of the maximum value since last reset", Face::Default, 7725, 3390, 690, 285},
+    {TRAZELINE_CONTROL(txtMaxVal), Kind::Field, "", "Displays the maximum value since last reset",
+     Face::Default, 8550, 3390, 690, 285},
+    {"Label22", nullptr, Kind::Label, "Minimum", "", Face::Bold, 7725, 3720, 1515, 225, Centre},
+    {"Label20", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 3945, 690, 210, Centre},
+    {"Label19", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 3945, 690, 210, Centre},
+    {TRAZELINE_CONTROL(txtMinTime), Kind::Field, "",
+     "Display the time of the mimimum value since last reset", Face::Default, 7725, 4155, 690, 285},
+    {TRAZELINE_CONTROL(txtMinVal), Kind::Field, "", "Displays the minimum value since last reset",
+     Face::Default, 8550, 4155, 690, 285},
+    {TRAZELINE_CONTROL(cmdClearMM), Kind::Button, "Clear Min/Max",
+     "Clears the Min and Max values and times", Face::Default, 7725, 4530, 1515, 330},
+    {TRAZELINE_CONTROL(chkRstMMClear), Kind::WrapCheck, "Clear min/max on reset",
      "Enables clear of min/max on a reset", Face::Default, 7725, 4905, 1515, 420},
 };
 
@@ -251,6 +272,9 @@ void frmTrazeline::BuildControls() {
     for (const ControlSpec& entry : ControlTable) {
         QWidget* w = MakeControl(entry, this);
         w->setObjectName(QString::fromLatin1(entry.name));
+        if (entry.member) {
+            entry.member(ui, w);
+        }
         w->setGeometry(px(entry.left), px(entry.top), px(entry.width), px(entry.height));
         if (*entry.tooltip) {
             w->setToolTip(QString::fromUtf8(entry.tooltip));
@@ -284,56 +308,6 @@ void frmTrazeline::BuildControls() {
         label->setGeometry(x - 25, px(4695), 50, px(240));
         ui.lblTTick[k] = label;
     }
-
-    const auto find = [this](const char* name, auto*& slot) {
-        using T = std::remove_pointer_t<std::remove_reference_t<decltype(slot)>>;
-        slot = findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(slot);
-    };
-#define TRAZELINE_FIND(member) find(#member, ui.member)
-    TRAZELINE_FIND(cboCom);
-    TRAZELINE_FIND(chkConnect);
-    TRAZELINE_FIND(chkPlot);
-    TRAZELINE_FIND(cmdResetPlot);
-    TRAZELINE_FIND(optStop);
-    TRAZELINE_FIND(optRestart);
-    TRAZELINE_FIND(Picture1);
-    TRAZELINE_FIND(cboASpans);
-    TRAZELINE_FIND(cmdScaleUp);
-    TRAZELINE_FIND(cmdScaleDown);
-    TRAZELINE_FIND(cmdOffsetDown);
-    TRAZELINE_FIND(cmdOffsetUp);
-    TRAZELINE_FIND(txtMult);
-    TRAZELINE_FIND(chkSaveData);
-    TRAZELINE_FIND(cmdDelDat);
-    TRAZELINE_FIND(chkMsgTimeStamp);
-    TRAZELINE_FIND(cmdClearMsgs);
-    TRAZELINE_FIND(chkSaveMsgs);
-    TRAZELINE_FIND(cmdDelMsgFile);
-    TRAZELINE_FIND(txtUserStatus);
-    TRAZELINE_FIND(PicData);
-    TRAZELINE_FIND(txtMax);
-    TRAZELINE_FIND(txtMin);
-    TRAZELINE_FIND(txtTimeMin);
-    TRAZELINE_FIND(txtTimeMax);
-    TRAZELINE_FIND(hscTime);
-    TRAZELINE_FIND(chkAutoShift);
-    TRAZELINE_FIND(cmdTimeUp);
-    TRAZELINE_FIND(cmdTimeDown);
-    TRAZELINE_FIND(lstMsgs);
-    TRAZELINE_FIND(txtMaxSamples);
-    TRAZELINE_FIND(TxtCurrentSample);
-    TRAZELINE_FIND(txtDataTime);
-    TRAZELINE_FIND(txtDataVal);
-    TRAZELINE_FIND(txtPlotTime);
-    TRAZELINE_FIND(txtPlotVal);
-    TRAZELINE_FIND(txtMaxTime);
-    TRAZELINE_FIND(txtMaxVal);
-    TRAZELINE_FIND(txtMinTime);
-    TRAZELINE_FIND(txtMinVal);
-    TRAZELINE_FIND(cmdClearMM);
-    TRAZELINE_FIND(chkRstMMClear);
-#undef TRAZELINE_FIND
 
     // The fields and labels the program rewrites with each line, redraw or pointer move hold
     // numbers, which need no text shaping (no kerning, no ligatures: they look the same); laying
