@@ -139,18 +139,22 @@ bool frmTrazeline::eventFilter(QObject* watched, QEvent* event) {
         // Switching to another window or opening a popup is not leaving the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == ui.txtMax) {
-                RunUserAction(ui.txtMax, [this] { txtMax_LostFocus(); });
-            } else if (watched == ui.txtMin) {
-                RunUserAction(ui.txtMin, [this] { txtMin_LostFocus(); });
-            } else if (watched == ui.txtTimeMax) {
-                RunUserAction(ui.txtTimeMax, [this] { txtTimeMax_LostFocus(); });
-            } else if (watched == ui.txtTimeMin) {
-                RunUserAction(ui.txtTimeMin, [this] { txtTimeMin_LostFocus(); });
-            } else if (watched == ui.txtMult) {
-                RunUserAction(ui.txtMult, [this] { txtMult_LostFocus(); });
-            } else if (watched == ui.txtMaxSamples) {
-                RunUserAction(ui.txtMaxSamples, [this] { txtMaxSamples_LostFocus(); });
+            // Each entry field and the apply its focus-out runs.
+            const struct {
+                QLineEdit* field;
+                void (frmTrazeline::*apply)();
+            } applies[] = {
+                {ui.txtMax, &frmTrazeline::txtMax_LostFocus},
+                {ui.txtMin, &frmTrazeline::txtMin_LostFocus},
+                {ui.txtTimeMax, &frmTrazeline::txtTimeMax_LostFocus},
+                {ui.txtTimeMin, &frmTrazeline::txtTimeMin_LostFocus},
+                {ui.txtMult, &frmTrazeline::txtMult_LostFocus},
+                {ui.txtMaxSamples, &frmTrazeline::txtMaxSamples_LostFocus},
+            };
+            for (const auto& [field, apply] : applies) {
+                if (watched == field) {
+                    RunUserAction(field, [this, apply = apply] { (this->*apply)(); });
+                }
             }
         }
     } else if (event->type() == QEvent::Show && watched == ui.cboCom->view()->window()) {
