@@ -1,9 +1,9 @@
 // Time-of-day clock and its text.
 #include "platform/clock.h"
 
+#include "platform/os.h"
+
 #include <QRegularExpression>
-#include <algorithm>
-#include <ctime>
 
 namespace trazeline {
 
@@ -34,25 +34,7 @@ QString TimeFormatOf(const QLocale& locale) {
 } // namespace
 
 QTime Clock::now() const {
-    // QTime::currentTime looks the time zone up in the file system on every call, which costs
-    // more than the rest of an analog sample's time base; looking it up once a second still
-    // follows a change of zone.
-    timespec monotonic{};
-    ::clock_gettime(CLOCK_MONOTONIC, &monotonic);
-    if (monotonic.tv_sec != zoneCheckedAt_) {
-        ::tzset();
-        zoneCheckedAt_ = monotonic.tv_sec;
-    }
-    timespec real{};
-    ::clock_gettime(CLOCK_REALTIME, &real);
-    const time_t seconds = real.tv_sec;
-    tm local{};
-    if (::localtime_r(&seconds, &local) == nullptr) {
-        return QTime::currentTime();
-    }
-    // A leap second (60) is shown as the last second of the minute.
-    return QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                 int(real.tv_nsec / 1000000));
+    return os::LocalTimeOfDay();
 }
 
 QLocale Clock::locale() const {

@@ -20,9 +20,6 @@ public:
     float SecondsSinceMidnight() const;
     /// Local time of day in the locale's time format, hours, minutes and seconds, no time zone.
     QString TimeOfDayText() const;
-
-private:
-    mutable long long zoneCheckedAt_ = -1; ///< monotonic second of the last time-zone look-up
 };
 
 /// Formats a time of day after a locale's long time format without its time-zone part, always

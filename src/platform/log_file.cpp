@@ -1,25 +1,18 @@
 // A log file opened for appending, written with one system call per record or per queued run.
 #include "platform/log_file.h"
 
-#include <QFile>
+#include "platform/os.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace trazeline {
 
 namespace {
 int OpenForAppending(const QString& fileName) {
-    const QByteArray path = QFile::encodeName(fileName);
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return os::OpenForAppend(fileName);
 }
 
 QString SystemError(int error) {
@@ -28,7 +21,7 @@ QString SystemError(int error) {
 } // namespace
 
 long FileWrites::Write(int fd, const char* data, std::size_t size) {
-    return long(::write(fd, data, size));
+    return os::WriteSome(fd, data, size);
 }
 
 LogFile::LogFile(std::shared_ptr<FileWrites> writes)
@@ -103,15 +96,7 @@ bool LogFile::Flush() {
 }
 
 bool LogFile::NameLeadsToOpenFile() const {
-    struct stat open {};
-    struct stat named {};
-    if (::fstat(fd_, &open) != 0 || open.st_nlink == 0) {
-        return false;
-    }
-    if (::stat(QFile::encodeName(fileName_).constData(), &named) != 0) {
-        return false;
-    }
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return os::NameLeadsTo(fd_, fileName_);
 }
 
 bool LogFile::Retry() {
@@ -120,7 +105,7 @@ bool LogFile::Retry() {
         // file of the same name, as soon as one can be opened there.
         const int fd = OpenForAppending(fileName_);
         if (fd >= 0) {
-            ::close(fd_);
+            os::CloseFile(fd_);
             fd_ = fd;
         } else {
             lastError_ = SystemError(errno);
@@ -146,13 +131,13 @@ bool LogFile::Close() {
     lostRecords_ = written ? 0 : waitingRecords_ + droppedRecords_;
     Discard();
     // The descriptor is released even when close reports an error, so it is never retried.
-    const int result = ::close(fd_);
+    const bool closed = os::CloseFile(fd_);
     fd_ = -1;
-    return written && result == 0;
+    return written && closed;
 }
 
 bool LogFile::Delete(const QString& fileName) {
-    return ::unlink(QFile::encodeName(fileName).constData()) == 0;
+    return os::RemoveFile(fileName);
 }
 
 } // namespace trazeline

@@ -1,6 +1,7 @@
 // TarnikComm: the serial port over QSerialPort, and how a failed open or a vanished device is told.
 #include "platform/tarnik_comm.h"
 
+#include "platform/os.h"
 #include "platform/port_list.h"
 #include "text/failure.h"
 
@@ -8,14 +9,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
-#include <fcntl.h>
 #include <optional>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace trazeline {
@@ -48,60 +43,6 @@ QString NoDeviceText(int n, qsizetype present) {
         .arg(present);
 }
 
-/// Whether this process (by its effective user and groups) is refused reading and writing path.
-bool AccessDenied(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    return ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == -1 &&
-           errno == EACCES;
-}
-
-/// Whether the open descriptor shows that its device is gone: the line was hung up (the device
-/// unplugged, the other end of a pseudo-terminal closed) or the descriptor is no longer valid.
-bool HungUp(int fd) {
-    if (fd < 0) {
-        return true;
-    }
-    pollfd probe{fd, POLLIN, 0};
-    int ready = -1;
-    do {
-        ready = ::poll(&probe, 1, 0);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
-/// The file-system entry a name is right now (not what it points to), or none when it is gone.
-std::optional<EntryStamp> StampOf(const QString& path) {
-    struct stat entry {};
-    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0) {
-        return std::nullopt;
-    }
-    return EntryStamp{std::uint64_t(entry.st_dev), std::uint64_t(entry.st_ino),
-                      std::int64_t(entry.st_ctim.tv_sec), std::int64_t(entry.st_ctim.tv_nsec)};
-}
-
-/// The device's kind and permissions, owner and group, as "ls -l" shows them: crw-rw---- root
-/// dialout.
-QString ModeText(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return QString();
-    }
-    QString mode = S_ISCHR(info.st_mode)   ? QStringLiteral("c")
-                   : S_ISDIR(info.st_mode) ? QStringLiteral("d")
-                                           : QStringLiteral("-");
-    const mode_t bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,
-                           S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
-    for (int k = 0; k < 9; ++k) {
-        mode += (info.st_mode & bits[k]) ? QLatin1Char("rwx"[k % 3]) : QLatin1Char('-');
-    }
-    const QFileInfo names(path);
-    const auto orId = [](const QString& name, unsigned id) {
-        return name.isEmpty() ? QString::number(id) : name;
-    };
-    return QStringLiteral("%1 %2 %3")
-        .arg(mode, orId(names.owner(), info.st_uid), orId(names.group(), info.st_gid));
-}
-
 } // namespace
 
 QString SerialLockFile(const QString& device) {
@@ -129,7 +70,7 @@ bool LockLeftBehind(const QString& path) {
         return false;
     }
     const qint64 owner = lock.readLine().trimmed().toLongLong();
-    return owner > 0 && ::kill(pid_t(owner), 0) == -1 && errno == ESRCH;
+    return owner > 0 && os::ProcessGone(owner);
 }
 
 QString AccessDeniedText(const QString& device) {
@@ -147,7 +88,7 @@ QString AccessDeniedText(const QString& device) {
                "Permission denied: you may not open %1 (%2), and no group other than "
                "root may read and write it. Only an administrator can grant access, for example "
                "with a udev rule that gives the device to a group such as dialout.")
-        .arg(device, ModeText(device));
+        .arg(device, os::ModeText(device));
 }
 
 TarnikComm::TarnikComm(QObject* parent)
@@ -191,7 +132,7 @@ void TarnikComm::setPortOpen(bool open) {
     salvaged_.clear();
     devicePath_ = QFileInfo(chosen.device).canonicalFilePath();
     stableName_ = chosen.stableName.isEmpty() ? chosen.device : chosen.stableName;
-    stableStamp_ = StampOf(stableName_);
+    stableStamp_ = os::StampOf(stableName_);
 }
 
 bool TarnikComm::openDevice(const QString& device) {
@@ -210,7 +151,7 @@ QString TarnikComm::openFailureText(const QString& device) const {
         return QStringLiteral("%1 is not present (any more).").arg(device);
     case QSerialPort::PermissionError:
         // Qt reports a refused open and a device held by someone else alike.
-        if (AccessDenied(device)) {
+        if (os::AccessDenied(device)) {
             return AccessDeniedText(device);
         }
         if (const QString lock = SerialLockFile(device); LockLeftBehind(lock)) {
@@ -234,10 +175,7 @@ void TarnikComm::onSerialError(QSerialPort::SerialPortError error) {
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) {
         return;
     }
-    // A read that finds nothing on a live port is reported as a failed read too (a notification
-    // can come after another read took the text), so only a hang-up or a vanished device node
-    // counts as the device going away.
-    if (!HungUp(int(serial_->handle())) && QFileInfo::exists(devicePath_)) {
+    if (!os::DeviceGone(error, *serial_, devicePath_)) {
         // Qt stops watching the port after what it took for a vanished device; it is still
         // there, so the watch is switched on again (setting the buffer size restarts it).
         serial_->clearError();
@@ -276,15 +214,15 @@ void TarnikComm::lookForReturn() {
     // the port list is not it. A link comes back made anew, by the simulator or the system that
     // offers the device; the old link left behind may point to another device by now (a
     // pseudo-terminal's number is given out again).
-    const std::optional<EntryStamp> stamp = StampOf(stableName_);
+    const std::optional<EntryStamp> stamp = os::StampOf(stableName_);
     if (!stamp || (QFileInfo(stableName_).isSymLink() && stamp == stableStamp_)) {
         return;
     }
-    const QString device = QFileInfo(stableName_).canonicalFilePath();
+    const QString device = os::DeviceBehind(stableName_);
     if (device.isEmpty() || !openDevice(device)) {
         return; // not back yet, or not ready (still being set up, or held): the next look tries
     }
-    if (HungUp(int(serial_->handle()))) {
+    if (os::PortHungUp(*serial_)) {
         serial_->close(); // the node of the device that went, not yet gone itself
         return;
     }

@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <algorithm>
 

@@ -5,8 +5,6 @@
 #include <QDateTime>
 #include <QTest>
 #include <QTime>
-#include <cstdlib>
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace trazeline::testing {
@@ -37,43 +35,22 @@ TEST(TimeOfDayText, IsWrittenInLatinDigitsWhateverTheLocale) {
     }
 }
 
-/// Milliseconds from a to b on a 24-hour dial, in (-12 h, 12 h].
-int DialDifference(const QTime& a, const QTime& b) {
-    constexpr int Day = 24 * 3600 * 1000;
-    int d = (b.msecsSinceStartOfDay() - a.msecsSinceStartOfDay()) % Day;
-    if (d > Day / 2) d -= Day;
-    if (d <= -Day / 2) d += Day;
-    return d;
-}
-
-TEST(Clock, ReadsTheLocalTimeOfDayAndFollowsAChangeOfZone) {
-    const QByteArray previous = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    Clock clock;
-    struct Zone {
-        const char* tz;
-        int offsetSeconds; ///< local time minus UTC
-    };
-    for (const Zone zone : {Zone{"UTC0", 0}, Zone{"XYZ-5:30", 19800}, Zone{"ABC+7", -25200}}) {
-        SCOPED_TRACE(zone.tz);
-        qputenv("TZ", zone.tz);
-        // The clock looks the zone up itself, at most once a second: give it a few seconds.
-        int difference = 0;
-        for (int i = 0; i < 40; ++i) {
-            const QTime expected =
-                QDateTime::currentDateTimeUtc().time().addSecs(zone.offsetSeconds);
-            difference = DialDifference(expected, clock.now());
-            if (std::abs(difference) < 1000) break;
-            QTest::qSleep(100);
+TEST(Clock, ReadsTheLocalTimeOfDay) {
+    const Clock clock;
+    // Read between two readings of Qt's own local time, a second either side at most (the
+    // second can turn over in between, and midnight too).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QTime before = QTime::currentTime();
+        const QTime read = clock.now();
+        const QTime after = QTime::currentTime();
+        if (after < before) {
+            continue; // midnight passed: read again
         }
-        EXPECT_LT(std::abs(difference), 1000);
+        EXPECT_GE(read.msecsSinceStartOfDay(), before.msecsSinceStartOfDay() - 1000);
+        EXPECT_LE(read.msecsSinceStartOfDay(), after.msecsSinceStartOfDay() + 1000);
+        return;
     }
-    if (hadZone) {
-        qputenv("TZ", previous);
-    } else {
-        qunsetenv("TZ");
-    }
-    ::tzset();
+    ADD_FAILURE() << "the local time went back three times in a row";
 }
 
 } // namespace

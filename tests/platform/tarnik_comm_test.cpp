@@ -48,26 +48,6 @@ double ProcessCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-TEST(NaturalNameOrder, DigitRunsCompareByValue) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool less;
-    };
-    const Case cases[] = {
-        {"ttyACM2", "ttyACM10", true},  {"ttyACM10", "ttyACM2", false},
-        {"ttyACM0", "ttyACM10", true},  {"ttyACM10", "ttyUSB0", true},
-        {"ttyS9", "ttyS10", true},      {"ttyUSB0", "ttyUSB0", false},
-        {"ttyS", "ttyS0", true},        {"ttyS0", "ttyS", false},
-        {"ttyS02", "ttyS10", true},     {"rfcomm1", "ttyACM0", true},
-        {"ttyUSB1a", "ttyUSB1b", true}, {"ttyUSB10b", "ttyUSB2a", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(NaturalNameLess(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.less)
-            << c.a << " < " << c.b;
-    }
-}
-
 TEST(StableDeviceName, AUsbDevicesByIdLinkElseTheDevicePath) {
     PseudoTerminal usb;
     PseudoTerminal plain;

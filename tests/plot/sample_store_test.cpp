@@ -1,4 +1,5 @@
 // The sample store: its size, its cells, and the sizes it refuses.
+#include "platform/memory.h"
 #include "plot/sample_store.h"
 #include "text/failure.h"
 
@@ -8,7 +9,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace trazeline {
@@ -42,7 +42,7 @@ TEST(SampleStore, HoldsNPlusOneCellsAndStoresNothingBeyondTheLast) {
 
 TEST(SampleStore, RefusesSizesTheMachineCannotHoldAndKeepsTheOldStore) {
     // The bound: a quarter of the physical memory at BytesPerCell a cell.
-    const double memory = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGE_SIZE));
+    const double memory = PhysicalMemoryBytes();
     EXPECT_LE(double(SampleStore::MaxCells()) * SampleStore::BytesPerCell, memory / 4);
     EXPECT_GT(double(SampleStore::MaxCells() + 1) * SampleStore::BytesPerCell, memory / 4);
 

@@ -3,8 +3,8 @@
 // and comes back.
 #include "platform/port_list.h"
 #include "platform/tarnik_comm.h"
+#include "support/port_window_fixture.h"
 #include "support/pseudo_terminal.h"
-#include "support/window_fixture.h"
 #include "view/message_list.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // flight.
 #include "platform/tarnik_comm.h"
 #include "stream_test_util.h"
+#include "support/port_window_fixture.h"
 #include "support/pseudo_terminal.h"
-#include "support/window_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

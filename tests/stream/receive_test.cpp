@@ -3,8 +3,8 @@
 #include "platform/byte_source.h"
 #include "platform/tarnik_comm.h"
 #include "stream/stream_constants.h"
+#include "support/port_window_fixture.h"
 #include "support/pseudo_terminal.h"
-#include "support/window_fixture.h"
 #include "view/message_list.h"
 
 #include <QAbstractItemModel>

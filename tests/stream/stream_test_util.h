@@ -22,6 +22,15 @@ inline bool FileExists(const char* name) {
     return QFile::exists(QString::fromLatin1(name));
 }
 
+/// The colour a log's check box is marked with while its writes fail.
+inline const QColor MarkColour(255, 204, 204);
+
+/// Whether the check box is marked as failing: its colour and a tooltip that says why.
+inline bool ShownAsFailing(const QCheckBox* box) {
+    return box->palette().color(QPalette::Window) == MarkColour && box->autoFillBackground() &&
+           !box->toolTip().isEmpty();
+}
+
 /// Lines of one colour drawn since the last Cls (the analog trace is black, binary blue).
 inline std::vector<DrawnSegment> SegmentsIn(const frmTrazeline& w, const QColor& color) {
     std::vector<DrawnSegment> found;

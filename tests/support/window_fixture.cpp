@@ -82,13 +82,4 @@ void WindowTest::ReceiveLines(const std::vector<std::string>& lines, bool oneRun
     w->DispatchLines(QByteArray::fromStdString(run));
 }
 
-void PortWindowTest::SetUp() {
-    WindowTest::SetUp();
-    ASSERT_TRUE(rig.isValid());
-    ASSERT_TRUE(pty.isValid());
-    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
-    StartWindow();
-    w->ui.chkPlot->setChecked(true);
-}
-
 } // namespace trazeline::testing

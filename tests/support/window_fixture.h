@@ -4,7 +4,6 @@
 
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"
-#include "support/pseudo_terminal.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,18 +43,6 @@ protected:
     frmTrazeline* w = nullptr; ///< window.get()
     QTemporaryDir workDir;
     QString previousDir;
-};
-
-/// A started window with plotting on, and a pseudo-terminal offered to it as its first port
-/// ("tarnik"), not yet connected.
-class PortWindowTest : public WindowTest {
-protected:
-    void SetUp() override;
-    /// The stored analog values, oldest first.
-    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
-
-    VirtualPortRig rig;
-    PseudoTerminal pty;
 };
 
 } // namespace trazeline::testing
