@@ -207,12 +207,15 @@ std::string TickText(double value) {
 
 double RoundHalfEven(double value) {
     if (!std::isfinite(value)) return value;
-    // Both trunc and round ignore the floating-point rounding mode, and taking the whole part
-    // off a double is exact, so a tie is recognised exactly.
+    // trunc ignores the floating-point rounding mode, and taking the whole part off a double is
+    // exact, so the fraction is compared exactly. (std::round is not used: some C runtimes round
+    // 0.49999999999999994 up in the upward and downward modes.)
     const double whole = std::trunc(value);
-    if (std::fabs(value - whole) != 0.5) return std::round(value);
-    if (std::fmod(whole, 2.0) == 0.0) return whole;
-    return whole + (value < 0 ? -1.0 : 1.0);
+    const double fraction = std::fabs(value - whole);
+    const double away = whole + (value < 0 ? -1.0 : 1.0);
+    if (fraction < 0.5) return whole;
+    if (fraction > 0.5) return away;
+    return std::fmod(whole, 2.0) == 0.0 ? whole : away;
 }
 
 std::int16_t RoundInt16(double value) {

@@ -54,8 +54,12 @@ TEST_F(LogFileTest, ClosedOrUnopenableFilesRefuseWork) {
 
 TEST_F(LogFileTest, DeleteRemovesOnlyAnExistingFile) {
     EXPECT_FALSE(LogFile::Delete("log.txt"));
-    LogFile log;
-    ASSERT_TRUE(log.Open("log.txt"));
+    // Closed before the delete, as the program does: Windows keeps the name of a file deleted
+    // while it is open until it is closed.
+    {
+        LogFile log;
+        ASSERT_TRUE(log.Open("log.txt"));
+    }
     EXPECT_TRUE(LogFile::Delete("log.txt"));
     EXPECT_FALSE(FileExists("log.txt"));
     ASSERT_TRUE(QDir().mkdir("folder"));

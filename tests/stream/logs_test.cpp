@@ -282,7 +282,10 @@ TEST_F(Logs, LogsInARemovedWorkingFolderFailToOpen) {
     const QString gone = workDir.filePath("gone");
     ASSERT_TRUE(QDir().mkdir(gone));
     ASSERT_TRUE(QDir::setCurrent(gone));
-    ASSERT_TRUE(QDir().rmdir(gone));
+    if (!QDir().rmdir(gone)) {
+        QDir::setCurrent(workDir.path());
+        GTEST_SKIP() << "this system does not remove a process's working folder";
+    }
 
     Receive("!SAVM ON"); // from the device: the box shows in the middle of the receive path
     EXPECT_TRUE(w->ui.chkSaveMsgs->isChecked());
@@ -305,6 +308,12 @@ TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikmsg.txt")));
     const QString ownTip = w->ui.chkSaveData->toolTip();
     w->ui.chkSaveData->setChecked(true);
+    {
+        LogFile probe; // /dev/full is a device only where it refuses every write
+        if (probe.Open(QStringLiteral("tarnikdat.txt")) && probe.WriteLine("probe")) {
+            GTEST_SKIP() << "no device here that is always full";
+        }
+    }
     w->ui.chkSaveMsgs->setChecked(true);
     ASSERT_FALSE(ShownAsFailing(w->ui.chkSaveData));
 

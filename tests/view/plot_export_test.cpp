@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 namespace trazeline::testing {
 namespace {
@@ -165,7 +167,12 @@ TEST_F(PlotMenuTest, MenuKey_OnTheFocusedPlotOpensTheMenuAtThePointerOrTheCentre
         ASSERT_EQ(QCursor::pos(), canvas()->mapToGlobal(pointer.at));
         QTest::keyClick(canvas(), Qt::Key_Menu);
         ASSERT_TRUE(menu()->isVisible());
-        EXPECT_EQ(menu()->pos(), canvas()->mapToGlobal(pointer.where));
+        // There, or moved left just enough to stay on the screen when it is wider than what is
+        // left of the screen (as with wider fonts).
+        QPoint expected = canvas()->mapToGlobal(pointer.where);
+        const QRect screen = menu()->screen()->availableGeometry();
+        expected.setX(std::min(expected.x(), screen.right() - menu()->width() + 1));
+        EXPECT_EQ(menu()->pos(), expected);
         menu()->hide();
     }
 }
