@@ -1,9 +1,10 @@
 // Numbered places for running instances, held with lock files.
 #include "platform/instance_slots.h"
 
+#include "platform/os.h"
+
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 
 namespace trazeline {
 
@@ -12,7 +13,7 @@ InstanceSlots::InstanceSlots(QString folder) : folder_(std::move(folder)) {}
 InstanceSlots::~InstanceSlots() = default;
 
 QString InstanceSlots::DefaultFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = os::RuntimeFolder();
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 

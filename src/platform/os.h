@@ -30,6 +30,11 @@ bool RemoveFile(const QString& fileName);
 /// Whether the name leads to the open file, and the file has not been deleted.
 bool NameLeadsTo(FileHandle file, const QString& fileName);
 
+/// The user's own folder for files that live only while the program runs (lock files): the
+/// runtime folder on POSIX systems, the user's temporary folder on Windows (whose "runtime
+/// location" in Qt is the home folder).
+QString RuntimeFolder();
+
 /// The local time of day from the system clock, following a change of time zone.
 QTime LocalTimeOfDay();
 

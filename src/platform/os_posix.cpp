@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -46,6 +47,10 @@ bool NameLeadsTo(FileHandle file, const QString& fileName) {
         return false;
     }
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+QString RuntimeFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 QTime LocalTimeOfDay() {

@@ -114,6 +114,10 @@ bool NameLeadsTo(FileHandle file, const QString& fileName) {
            open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
 }
 
+QString RuntimeFolder() {
+    return QDir::tempPath();
+}
+
 QTime LocalTimeOfDay() {
     // The system applies the current time zone itself, so a change of zone shows at once.
     SYSTEMTIME local{};

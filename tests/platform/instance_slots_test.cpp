@@ -1,6 +1,7 @@
 // Numbered places for running instances: the lowest free number, given back at the end.
 #include "platform/instance_slots.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,14 @@ TEST(InstanceSlots, EachRunningInstanceHoldsTheLowestFreeNumber) {
     // An instance that ended leaves nothing behind that changes the next start.
     InstanceSlots fifth(folder.path());
     EXPECT_EQ(fifth.Take(), 2);
+}
+
+TEST(InstanceSlots, LocksLiveInAPrivateRuntimeFolderNeverInTheHomeFolder) {
+    const QString folder = InstanceSlots::DefaultFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
+    EXPECT_NE(QDir(folder).canonicalPath().toStdString(),
+              QDir::home().canonicalPath().toStdString());
 }
 
 TEST(InstanceSlots, AFolderThatCannotHoldLocksActsAsTheOnlyInstance) {
