@@ -110,6 +110,9 @@ TEST_F(LogFileTest, RetryOpensTheSameNameAgainWhenTheFileWentAway) {
     // A log on a device that fails every write (as a full disk), then goes away, and a writable
     // file of the same name comes back (the drive is put in again).
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("log.txt")));
+    if (!QFileInfo(QStringLiteral("log.txt")).isSymbolicLink()) {
+        GTEST_SKIP() << "no symbolic links to an always-full device here";
+    }
     LogFile log;
     ASSERT_TRUE(log.Open("log.txt"));
     EXPECT_FALSE(log.WriteLine("one"));
@@ -128,7 +131,9 @@ TEST_F(LogFileTest, RetryOfAFileRemovedWhileItsFolderIsGoneWaitsForTheFolder) {
     ASSERT_TRUE(log.Open("drive/log.txt"));
     disk->error = EIO;
     EXPECT_FALSE(log.WriteLine("one"));
-    ASSERT_TRUE(QDir(QStringLiteral("drive")).removeRecursively()); // the drive is pulled out
+    if (!QDir(QStringLiteral("drive")).removeRecursively()) { // the drive is pulled out
+        GTEST_SKIP() << "this system does not remove a folder that holds an open file";
+    }
     disk->error = 0;
     EXPECT_FALSE(log.Retry());
     EXPECT_TRUE(log.failing());

@@ -306,14 +306,14 @@ TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
     PlotOn(*w);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikdat.txt")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikmsg.txt")));
-    const QString ownTip = w->ui.chkSaveData->toolTip();
-    w->ui.chkSaveData->setChecked(true);
     {
         LogFile probe; // /dev/full is a device only where it refuses every write
         if (probe.Open(QStringLiteral("tarnikdat.txt")) && probe.WriteLine("probe")) {
             GTEST_SKIP() << "no device here that is always full";
         }
     }
+    const QString ownTip = w->ui.chkSaveData->toolTip();
+    w->ui.chkSaveData->setChecked(true);
     w->ui.chkSaveMsgs->setChecked(true);
     ASSERT_FALSE(ShownAsFailing(w->ui.chkSaveData));
 
