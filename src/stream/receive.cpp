@@ -35,8 +35,8 @@ struct Collected {
 /// that hold none, so a read that brings more than the limit at once (the window fell behind a
 /// sender without line ends) still gives lines of the limit at most.
 void EndLongLines(QByteArray& text) {
-    if (text.size() <= LineTextLimit) {
-        return; // no line can be longer than the whole text
+    if (text.size() < LineTextLimit) {
+        return; // no line of it can reach the limit
     }
     qsizetype lineFrom = 0;
     for (qsizetype at = 0; at < text.size(); ++at) {
