@@ -314,18 +314,23 @@ TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
     struct Case {
         QList<QByteArray> reads;
         std::vector<qsizetype> lines;
+        qsizetype inTheFirstRun; ///< lines that end at once: a line at the limit waits for nothing
     };
     const Case cases[] = {
         {{QByteArray(3 * RunTextLimit + 100, 'y')},
-         {RunTextLimit, RunTextLimit, RunTextLimit, 100}},
-        {{QByteArray(RunTextLimit + 10, 'y') + "\r"}, {RunTextLimit, 10}},
-        {{QByteArray(RunTextLimit, 'y')}, {RunTextLimit}},
+         {RunTextLimit, RunTextLimit, RunTextLimit, 100},
+         3},
+        {{QByteArray(RunTextLimit + 10, 'y') + "\r"}, {RunTextLimit, 10}, 2},
+        {{QByteArray(RunTextLimit, 'y')}, {RunTextLimit}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reads.front().size());
         w->ui.lstMsgs->clear();
         ScriptedSource source(c.reads);
-        while (w->ReceiveFrom(source)) {
+        bool more = w->ReceiveFrom(source);
+        EXPECT_EQ(MessageTexts().size(), c.inTheFirstRun);
+        while (more) {
+            more = w->ReceiveFrom(source);
         }
         std::vector<qsizetype> lines;
         for (const QString& text : MessageTexts()) {
