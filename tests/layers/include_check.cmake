@@ -1,0 +1,38 @@
+# Fails when a source file in one of the lower folders includes a header from a folder above it.
+#   cmake -DSOURCE_DIR=<src> -DLOWER="text;platform" -DUPPER="stream;plot;view;shell" -P include_check.cmake
+# Every #include is read, with <...> or "...", however the path to the upper folder is spelled
+# ("shell/x.h", "../shell/x.h", "src/shell/x.h").
+foreach(variable SOURCE_DIR LOWER UPPER)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "include_check.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+string(JOIN "|" upper_folders ${UPPER})
+set(checked 0)
+set(offences "")
+foreach(folder IN LISTS LOWER)
+  if(NOT IS_DIRECTORY "${SOURCE_DIR}/${folder}")
+    message(FATAL_ERROR "no folder ${SOURCE_DIR}/${folder}")
+  endif()
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(file IN LISTS files)
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]*/)?(${upper_folders})/")
+        file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+        string(STRIP "${line}" line)
+        string(APPEND offences "\n  ${name}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no source files found in ${LOWER} under ${SOURCE_DIR}")
+endif()
+if(offences)
+  message(FATAL_ERROR "${LOWER} must include nothing from ${UPPER}:${offences}")
+endif()
+message(STATUS "${checked} files in ${LOWER} include nothing from ${UPPER}")
