@@ -4,6 +4,8 @@
 // received in one line edit, so each read is one text layout and one small repaint. Nothing is
 // plotted, stored or logged. Run it as cpu_load.sh's program:
 //   TRAZELINE_BIN=build-release/bench/trazeline_cpu_floor bench/cpu_load.sh 50 300
+#include "platform/virtual_ports.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -29,8 +31,8 @@ int main(int argc, char** argv) {
     window.show();
 
     // The feeder links its pseudo-terminal here (bench/pty_feeder.py, the default name).
-    const QString link =
-        qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/trazeline/ports/feeder");
+    const QString link = trazeline::VirtualPortFolderIn(qEnvironmentVariable("XDG_RUNTIME_DIR")) +
+                         QStringLiteral("/feeder");
     QSerialPort port(QDir(link).canonicalPath());
     if (!port.open(QIODevice::ReadWrite)) {
         std::fprintf(stderr, "cpu_floor: cannot open %s: %s\n", qPrintable(link),

@@ -2,6 +2,8 @@
 #include "scenario.h"
 #include "sim_port.h"
 
+#include "platform/virtual_ports.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -51,7 +53,8 @@ Port Offer(const QString& name) {
         port.error = port.pty->error();
         return port;
     }
-    port.link = std::make_unique<PortLink>(VirtualPortFolder(), name, port.pty->device());
+    port.link =
+        std::make_unique<PortLink>(trazeline::UserVirtualPortFolder(), name, port.pty->device());
     if (!port.link->isValid()) {
         port.error = port.link->error();
     }

@@ -2,7 +2,6 @@
 #include "sim_port.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -200,11 +199,6 @@ PortLink::~PortLink() {
     if (made_ && QFile::symLinkTarget(path_) == device_) {
         QFile::remove(path_);
     }
-}
-
-QString VirtualPortFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/trazeline/ports");
 }
 
 } // namespace tarniksim

@@ -80,7 +80,4 @@ private:
     bool made_ = false;
 };
 
-/// Where the program looks for virtual ports: the user's runtime folder + "/trazeline/ports".
-QString VirtualPortFolder();
-
 } // namespace tarniksim

@@ -1,10 +1,11 @@
 // The port list: which device "COM n" stands for at the moment of connecting.
 #include "platform/port_list.h"
 
+#include "platform/virtual_ports.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace trazeline {
@@ -92,8 +93,7 @@ QString StableDeviceName(const QString& device, const QString& byIdFolder) {
 }
 
 QString VirtualPortFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/trazeline/ports/");
+    return UserVirtualPortFolder() + QLatin1Char('/');
 }
 
 bool NaturalNameLess(const QString& a, const QString& b) {

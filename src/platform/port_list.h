@@ -22,7 +22,7 @@ struct PortDevice {
 QList<PortDevice> PortDevices();
 
 /// Where a device simulator or test rig offers itself: a symbolic link to its pseudo-terminal
-/// placed here becomes a port. The user's runtime folder + "/trazeline/ports/".
+/// placed here becomes a port. UserVirtualPortFolder() with a trailing slash.
 QString VirtualPortFolder();
 
 /// Where the system names each USB serial device after its maker, model and serial number.

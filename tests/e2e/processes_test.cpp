@@ -1,6 +1,7 @@
 // The two programs as processes: tarnik-sim's port, pacing, signals and options; trazeline's
 // command line answered without a display.
 #include "e2e/sim_process.h"
+#include "platform/virtual_ports.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,8 +55,8 @@ TEST_F(SimProcessTest, OffersItsPortInAPrivateFolderAndRemovesTheLinkOnEachStopS
         SCOPED_TRACE(signal);
         SimProcess sim({QStringLiteral("demo")}, runtime.path());
         ASSERT_TRUE(sim.waitForPort()) << sim.process().readAllStandardError().toStdString();
-        for (const QString& folder : {runtime.path() + QStringLiteral("/trazeline"),
-                                      runtime.path() + QStringLiteral("/trazeline/ports")}) {
+        const QString ports = VirtualPortFolderIn(runtime.path());
+        for (const QString& folder : {QFileInfo(ports).path(), ports}) {
             EXPECT_EQ(QFile::permissions(folder) & 0x7077,
                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
                 << folder.toStdString();

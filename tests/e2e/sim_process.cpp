@@ -1,6 +1,8 @@
 // The simulator process helper.
 #include "e2e/sim_process.h"
 
+#include "platform/virtual_ports.h"
+
 #include <QFileInfo>
 #include <QTest>
 
@@ -43,7 +45,7 @@ SimProcess::~SimProcess() {
 }
 
 QString SimProcess::linkPath() const {
-    return runtime_ + QStringLiteral("/trazeline/ports/") + name_;
+    return VirtualPortFolderIn(runtime_) + QLatin1Char('/') + name_;
 }
 
 bool SimProcess::waitForPort(int msecs) {

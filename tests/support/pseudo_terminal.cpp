@@ -2,6 +2,7 @@
 #include "support/pseudo_terminal.h"
 
 #include "platform/tarnik_comm.h"
+#include "platform/virtual_ports.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +124,7 @@ bool VirtualPortRig::isValid() const {
 }
 
 QString VirtualPortRig::folder() const {
-    return runtime_.path() + QStringLiteral("/trazeline/ports");
+    return VirtualPortFolderIn(runtime_.path());
 }
 
 bool VirtualPortRig::link(const QString& name, const QString& target) {
