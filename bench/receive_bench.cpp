@@ -15,6 +15,7 @@
 // what the data log adds to a line.
 #include "platform/reporter.h"
 #include "shell/frm_trazeline.h"
+#include "support/pseudo_terminal.h"
 #include "view/message_list.h"
 
 #include "bench_start.h"
@@ -24,22 +25,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <memory>
-#include <poll.h>
-#include <stdlib.h>
 #include <string>
-#include <termios.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -158,46 +153,14 @@ void Messages(benchmark::State& state) {
 /// A raw pseudo-terminal pair offered as the first virtual port, in a private runtime folder.
 class VirtualPty {
 public:
-    VirtualPty() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-        const QString device = QString::fromLocal8Bit(::ptsname(master_));
-        termios settings{};
-        ::tcgetattr(master_, &settings);
-        ::cfmakeraw(&settings);
-        ::tcsetattr(master_, TCSANOW, &settings);
-        // Kept open so that the pair outlives the program's opens and closes.
-        slave_ = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        previous_ = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        QDir(runtime_.path()).mkpath(QStringLiteral("trazeline/ports"));
-        valid_ = QFile::link(device, runtime_.path() + QStringLiteral("/trazeline/ports/bench"));
-    }
-    ~VirtualPty() {
-        if (slave_ >= 0) ::close(slave_);
-        if (master_ >= 0) ::close(master_);
-        qputenv("XDG_RUNTIME_DIR", previous_);
-    }
-    bool valid() const { return valid_ && slave_ >= 0; }
-    void write(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t k =
-                ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (k > 0) {
-                done += k;
-            } else if (k < 0 && errno != EINTR && errno != EAGAIN) {
-                return;
-            }
-        }
-    }
+    bool valid() const { return linked_; }
+    void write(const QByteArray& bytes) { pty_.write(bytes); }
 
 private:
-    QTemporaryDir runtime_;
-    QByteArray previous_;
-    int master_ = -1;
-    int slave_ = -1;
-    bool valid_ = false;
+    trazeline::testing::VirtualPortRig rig_;
+    trazeline::testing::PseudoTerminal pty_;
+    bool linked_ =
+        rig_.isValid() && pty_.isValid() && rig_.link(QStringLiteral("bench"), pty_.device());
 };
 
 void Pty(benchmark::State& state) {
