@@ -3,7 +3,6 @@
 
 #include "platform/clock.h"
 #include "platform/instance_slots.h"
-#include "platform/plot_canvas.h"
 #include "platform/reporter.h"
 #include "plot/plot_state.h"
 #include "shell/frm_about.h"
@@ -41,6 +40,7 @@ class FileWrites;
 class FramePacer;
 class LogFile;
 class MessageList;
+class PlotCanvas;
 class TarnikComm;
 
 /// The window's controls, created from one table keyed by name (form_layout.cpp). Each control's
