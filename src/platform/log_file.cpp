@@ -11,10 +11,6 @@
 namespace trazeline {
 
 namespace {
-int OpenForAppending(const QString& fileName) {
-    return os::OpenForAppend(fileName);
-}
-
 QString SystemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
@@ -34,7 +30,7 @@ LogFile::~LogFile() {
 bool LogFile::Open(const QString& fileName) {
     Close();
     fileName_ = fileName;
-    fd_ = OpenForAppending(fileName);
+    fd_ = os::OpenForAppend(fileName);
     return fd_ >= 0;
 }
 
@@ -103,7 +99,7 @@ bool LogFile::Retry() {
     if (fd_ >= 0 && !NameLeadsToOpenFile()) {
         // The file went away (with its drive, or deleted from outside): the records go on in a
         // file of the same name, as soon as one can be opened there.
-        const int fd = OpenForAppending(fileName_);
+        const int fd = os::OpenForAppend(fileName_);
         if (fd >= 0) {
             os::CloseFile(fd_);
             fd_ = fd;

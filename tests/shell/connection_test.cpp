@@ -216,6 +216,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w->comm->Receiving(); }, Eventually));
     }
 
+    /// The device comes back under its link as `back`, and the port has opened it again.
+    void DeviceComesBackAs(const PseudoTerminal& back) {
+        ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    }
+
     /// Counts every time Connect is unchecked from now on.
     void CountUnchecks() {
         QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [this](bool on) {
@@ -312,8 +318,7 @@ TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
     // The device itself comes back, now as COM 2: it is the one that is reopened.
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
-    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
     ASSERT_TRUE(back.write("7\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 2; }, Eventually));
     QTest::qWait(200);
@@ -380,8 +385,7 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_TRUE(QFile::remove(LinkPath()));
-    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
     ASSERT_TRUE(back.write("o\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 3; }, Eventually));
     EXPECT_EQ(MessageTexts(),
@@ -402,8 +406,7 @@ TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
 
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
-    ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
     ASSERT_TRUE(back.write("o\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
     QTest::qWait(200);
