@@ -52,7 +52,7 @@ struct ReceiveState {
     /// Text after the last CR that a run left for the next one, because the sender was still
     /// sending when the run gave the event loop back.
     std::string Carry;
-    std::int64_t CarryArrivedMs = 0; ///< monotonic time the carried text last grew
+    std::int64_t CarryArrivedUs = 0; ///< monotonic time the carried text last grew, microseconds
 };
 
 /// Clock values and the overload counter.

@@ -16,11 +16,20 @@ using stream::LineTextLimit;
 using stream::QuietBudgetMs;
 using stream::RunSliceMs;
 
-// Monotonic: midnight and clock changes do not disturb the budgets.
-std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
+// Monotonic: midnight and clock changes do not disturb the budgets. In microseconds: whole
+// milliseconds read at the two ends of a pause could make it up to one millisecond shorter.
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+constexpr std::int64_t QuietBudgetUs = QuietBudgetMs * 1000;
+constexpr std::int64_t RunSliceUs = RunSliceMs * 1000;
+
+/// A wait in whole milliseconds that lasts at least the time left.
+int WaitMs(std::int64_t us) {
+    return int((us + 999) / 1000);
 }
 
 /// What one run collected: whole lines (the text ends with CR), and an unfinished line to carry
@@ -28,7 +37,7 @@ std::int64_t NowMs() {
 struct Collected {
     QByteArray lines;
     QByteArray carry;
-    std::int64_t arrivedMs = 0;
+    std::int64_t arrivedUs = 0;
 };
 
 /// Ends every line of the text at its size limit: a CR goes after each LineTextLimit characters
@@ -53,16 +62,16 @@ void EndLongLines(QByteArray& text) {
 /// Reads the source until the text ends with CR, the sender has been quiet for the budget, the
 /// unfinished line has reached its size limit, the source is gone, or the run's slice is used up.
 Collected CollectText(ByteSource& source, const ReceiveState& carried) {
-    const std::int64_t runFrom = NowMs();
+    const std::int64_t runFrom = NowUs();
     QByteArray buffer = QByteArray::fromStdString(carried.Carry);
-    std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedMs;
+    std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedUs;
     // A carried line whose sender went quiet while no run was reading ends now, before anything
     // that came after the pause can join it. Text already waiting means the window was late, not
     // the sender: it joins the line, as it would have had the window read at once.
-    bool cut = !buffer.isEmpty() && runFrom - arrived >= QuietBudgetMs && !source.WaitForInput(0);
+    bool cut = !buffer.isEmpty() && runFrom - arrived >= QuietBudgetUs && !source.WaitForInput(0);
     while (!cut) {
         const QByteArray input = source.Input();
-        const std::int64_t now = NowMs();
+        const std::int64_t now = NowUs();
         if (!input.isEmpty()) {
             buffer += input;
             arrived = now;
@@ -71,8 +80,8 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
             break;
         }
         const qsizetype lineLength = buffer.size() - (buffer.lastIndexOf('\r') + 1);
-        const std::int64_t quietLeft = QuietBudgetMs - (now - arrived);
-        const std::int64_t sliceLeft = RunSliceMs - (now - runFrom);
+        const std::int64_t quietLeft = QuietBudgetUs - (now - arrived);
+        const std::int64_t sliceLeft = RunSliceUs - (now - runFrom);
         if (quietLeft <= 0 || !source.Receiving()) {
             cut = true;
             break;
@@ -80,7 +89,7 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
         if (sliceLeft <= 0 || lineLength >= LineTextLimit) {
             break; // a line at its size limit ends below, and what follows it is carried
         }
-        source.WaitForInput(int(std::min(quietLeft, sliceLeft)));
+        source.WaitForInput(WaitMs(std::min(quietLeft, sliceLeft)));
     }
     EndLongLines(buffer);
     Collected collected;
@@ -94,7 +103,7 @@ Collected CollectText(ByteSource& source, const ReceiveState& carried) {
     const qsizetype split = buffer.lastIndexOf('\r') + 1;
     collected.lines = buffer.left(split);
     collected.carry = buffer.mid(split);
-    collected.arrivedMs = arrived;
+    collected.arrivedUs = arrived;
     return collected;
 }
 
@@ -121,7 +130,7 @@ bool frmTrazeline::ReceiveFrom(ByteSource& source) {
     }
     Collected collected = CollectText(source, receive);
     receive.Carry = collected.carry.toStdString();
-    receive.CarryArrivedMs = collected.arrivedMs;
+    receive.CarryArrivedUs = collected.arrivedUs;
     if (!collected.lines.isEmpty() && !DispatchLines(collected.lines)) {
         receive.Carry.clear(); // overload stop: the rest of the text is dropped
         return false;
@@ -152,8 +161,8 @@ void frmTrazeline::TarnikComm_OnComm() {
         // The rest of an unfinished line comes with the next notification; if the sender stays
         // quiet instead, the line ends when the quiet budget is used up. Waiting for either keeps
         // the event loop idle between runs, so that its timers are not held back.
-        const std::int64_t quietLeft = stream::QuietBudgetMs - (NowMs() - receive.CarryArrivedMs);
-        QTimer::singleShot(int(std::clamp<std::int64_t>(quietLeft, 1, stream::QuietBudgetMs)), this,
+        const std::int64_t quietLeft = QuietBudgetUs - (NowUs() - receive.CarryArrivedUs);
+        QTimer::singleShot(std::clamp(WaitMs(quietLeft), 1, int(QuietBudgetMs)), this,
                            [this] {
                                if (!receive.InComm && comm->PortOpen() && !receive.Carry.empty()) {
                                    TarnikComm_OnComm();

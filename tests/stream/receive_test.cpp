@@ -293,6 +293,41 @@ public:
     }
 };
 
+/// Sends nothing; a read takes a fifth of a millisecond (a busy machine), and every wait lasts its
+/// whole time.
+class SilentSource : public ByteSource {
+public:
+    QByteArray Input() override {
+        std::this_thread::sleep_for(200us);
+        return {};
+    }
+    bool WaitForInput(int msecs) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(msecs));
+        return false;
+    }
+    bool Receiving() const override { return true; }
+};
+
+TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRunStarts) {
+    // A run that starts late in a millisecond of the clock still waits the whole budget before it
+    // ends the line: counting in whole milliseconds would end it up to one early.
+    using Clock = std::chrono::steady_clock;
+    w->ui.Timer1->stop();
+    for (const auto phase : {0us, 500us, 950us}) {
+        SCOPED_TRACE(phase.count());
+        w->ui.lstMsgs->clear();
+        while (Clock::now().time_since_epoch() % 1ms < phase ||
+               Clock::now().time_since_epoch() % 1ms >= phase + 40us) {
+        }
+        const Clock::time_point from = Clock::now();
+        SilentSource source;
+        w->ReceiveFrom(source);
+        const auto quiet = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from);
+        EXPECT_GE(quiet.count(), QuietBudgetMs * 1000);
+        EXPECT_EQ(MessageTexts(), QStringList{QString()});
+    }
+}
+
 TEST_F(ReceiveLoopTest, OverdueOneSecondTickIsTakenBeforeLinesAreCounted) {
     // A sender that never pauses can keep Qt from running the tick on time; the line count of
     // the last second must not grow into the next.
