@@ -162,6 +162,10 @@ void frmAbout::cmdOK_Click() {
     close();
 }
 
+frmAbout* frmTrazeline::aboutWindow() const {
+    return about_;
+}
+
 void frmTrazeline::Picture1_Click() {
     if (!about_) {
         about_ = new frmAbout(this);

@@ -5,8 +5,6 @@
 #include "platform/instance_slots.h"
 #include "platform/reporter.h"
 #include "plot/plot_state.h"
-#include "shell/frm_about.h"
-#include "shell/help_viewer.h"
 #include "text/failure.h"
 
 #include <QPointer>
@@ -42,6 +40,8 @@ class LogFile;
 class MessageList;
 class PlotCanvas;
 class TarnikComm;
+class frmAbout;
+class HelpViewer;
 
 /// The window's controls, created from one table keyed by name (form_layout.cpp). Each control's
 /// objectName is its name here; the arrays are named lblAtick_0 .. lblAtick_8, lblTTick_0 ..
@@ -202,8 +202,8 @@ public:
     void Picture1_Click();
     /// Opens the help at a topic (the main window and its controls use topic 10).
     void ShowHelp(int topic);
-    frmAbout* aboutWindow() const { return about_; }
-    HelpViewer* helpViewer() const { return help_; }
+    frmAbout* aboutWindow() const;
+    HelpViewer* helpViewer() const;
 
     // --- Receive loop (stream/receive.cpp) ---
     /// One run over the serial port; schedules the next run while text is waiting or an

@@ -184,6 +184,10 @@ void HelpViewer::PlaceBeside(const QWidget* owner, const QWidget* keepVisible) {
     move(at.topLeft());
 }
 
+HelpViewer* frmTrazeline::helpViewer() const {
+    return help_;
+}
+
 void frmTrazeline::ShowHelp(int topic) {
     if (!help_) {
         help_ = new HelpViewer(this);

@@ -2,6 +2,7 @@
 #include "platform/plot_canvas.h"
 #include "shell/frm_about.h"
 #include "shell/frm_trazeline.h"
+#include "shell/help_viewer.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

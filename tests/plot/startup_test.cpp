@@ -1,4 +1,5 @@
 // Start-up with its defaults and first reset, the splash's end, and shutdown.
+#include "shell/frm_about.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 // Every text of the About window fits its label, at the screen's resolution (the suite runs once
 // more at 120 dpi through QT_FONT_DPI).
+#include "shell/frm_about.h"
 #include "support/window_fixture.h"
 
 #include <QLabel>

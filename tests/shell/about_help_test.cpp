@@ -1,4 +1,6 @@
 // The About window (splash and logo) and the help opened with F1.
+#include "shell/frm_about.h"
+#include "shell/help_viewer.h"
 #include "support/window_fixture.h"
 
 #include <QAction>

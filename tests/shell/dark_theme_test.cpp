@@ -1,4 +1,5 @@
 // Fields with a background of their own stay readable in a dark theme.
+#include "shell/help_viewer.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
