@@ -162,12 +162,11 @@ void frmTrazeline::TarnikComm_OnComm() {
         // quiet instead, the line ends when the quiet budget is used up. Waiting for either keeps
         // the event loop idle between runs, so that its timers are not held back.
         const std::int64_t quietLeft = QuietBudgetUs - (NowUs() - receive.CarryArrivedUs);
-        QTimer::singleShot(std::clamp(WaitMs(quietLeft), 1, int(QuietBudgetMs)), this,
-                           [this] {
-                               if (!receive.InComm && comm->PortOpen() && !receive.Carry.empty()) {
-                                   TarnikComm_OnComm();
-                               }
-                           });
+        QTimer::singleShot(std::clamp(WaitMs(quietLeft), 1, int(QuietBudgetMs)), this, [this] {
+            if (!receive.InComm && comm->PortOpen() && !receive.Carry.empty()) {
+                TarnikComm_OnComm();
+            }
+        });
     }
 }
 

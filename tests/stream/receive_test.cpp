@@ -322,7 +322,8 @@ TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRun
         const Clock::time_point from = Clock::now();
         SilentSource source;
         w->ReceiveFrom(source);
-        const auto quiet = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from);
+        const auto quiet =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from);
         EXPECT_GE(quiet.count(), QuietBudgetMs * 1000);
         EXPECT_EQ(MessageTexts(), QStringList{QString()});
     }
