@@ -1,4 +1,4 @@
-// Time-of-day clock and its text.
+// The time-of-day clock and its text, and the steady clock.
 #include "platform/clock.h"
 
 #include "platform/os.h"
@@ -35,6 +35,10 @@ QString TimeFormatOf(const QLocale& locale) {
 
 QTime Clock::now() const {
     return os::LocalTimeOfDay();
+}
+
+std::int64_t Clock::SteadyUs() const {
+    return os::BootClockUs();
 }
 
 QLocale Clock::locale() const {

@@ -1,18 +1,24 @@
-// The time-of-day clock, replaceable so that tests can set the time (midnight included).
+// The program's two clocks, replaceable so that tests can set them: the time of day, and a
+// steady clock for elapsed times.
 #pragma once
 
 #include <QLocale>
 #include <QString>
 #include <QTime>
+#include <cstdint>
 
 namespace trazeline {
 
-/// Wall-clock time of day. The default reads the system clock; tests install a settable one.
+/// The wall clock's time of day, and beside it a steady clock. The default reads the system's
+/// clocks; tests install settable ones.
 class Clock {
 public:
     virtual ~Clock() = default;
     /// The local time of day (millisecond resolution).
     virtual QTime now() const;
+    /// Microseconds on a clock that no setting of the time and no time zone moves, and that
+    /// keeps counting while the machine is suspended: elapsed times are differences of it.
+    virtual std::int64_t SteadyUs() const;
     /// The locale whose time format the time-of-day text follows (the system's).
     virtual QLocale locale() const;
 

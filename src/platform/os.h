@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTime>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace trazeline::os {
@@ -37,6 +38,9 @@ QString RuntimeFolder();
 
 /// The local time of day from the system clock, following a change of time zone.
 QTime LocalTimeOfDay();
+/// Microseconds since the system started, counting the time it spent suspended, and moved by
+/// no setting of the clock or the time zone (Linux CLOCK_BOOTTIME; Windows interrupt time).
+std::int64_t BootClockUs();
 
 /// Whether this process is refused reading and writing the device by its permissions (as
 /// opposed to the device being held by another program).

@@ -76,6 +76,19 @@ QTime LocalTimeOfDay() {
                  int(real.tv_nsec / 1000000));
 }
 
+std::int64_t BootClockUs() {
+    // Linux's monotonic clock stands still while the machine is suspended; its boot-time clock
+    // counts on. Elsewhere the monotonic clock is the closest.
+#ifdef CLOCK_BOOTTIME
+    constexpr clockid_t steady = CLOCK_BOOTTIME;
+#else
+    constexpr clockid_t steady = CLOCK_MONOTONIC;
+#endif
+    timespec now{};
+    ::clock_gettime(steady, &now);
+    return std::int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 bool AccessDenied(const QString& device) {
     const QByteArray native = QFile::encodeName(device);
     return ::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) == -1 &&

@@ -125,6 +125,32 @@ QTime LocalTimeOfDay() {
     return QTime(local.wHour, local.wMinute, std::min<int>(local.wSecond, 59), local.wMilliseconds);
 }
 
+std::int64_t BootClockUs() {
+    // The interrupt time counts through sleep and hibernation and no clock setting moves it;
+    // its precise reading (Windows 10 on) resolves 100 ns. It is looked up at run time because
+    // Wine lacks it; there the tick count stands in, which also counts through sleep, but in
+    // steps of the system timer (about 16 ms). The performance counter's behaviour across a
+    // suspend is not documented, and the unbiased interrupt time leaves the suspend out.
+    using ReadInterruptTime = VOID(WINAPI*)(PULONGLONG);
+    static const ReadInterruptTime precise = [] {
+        const wchar_t* const modules[] = {L"kernelbase.dll", L"kernel32.dll"};
+        for (const wchar_t* module : modules) {
+            if (const HMODULE handle = ::GetModuleHandleW(module)) {
+                if (const FARPROC found = ::GetProcAddress(handle, "QueryInterruptTimePrecise")) {
+                    return reinterpret_cast<ReadInterruptTime>(reinterpret_cast<void (*)()>(found));
+                }
+            }
+        }
+        return ReadInterruptTime(nullptr);
+    }();
+    if (precise != nullptr) {
+        ULONGLONG hundredsOfNs = 0;
+        precise(&hundredsOfNs);
+        return std::int64_t(hundredsOfNs / 10);
+    }
+    return std::int64_t(::GetTickCount64()) * 1000;
+}
+
 bool AccessDenied(const QString&) {
     // Serial ports carry no permissions a user could lack; a refused open means that another
     // program holds the port.

@@ -1,4 +1,4 @@
-// Test doubles for the window's seams: a settable clock and a scripted reporter.
+// Test doubles for the window's seams: settable clocks and a scripted reporter.
 #pragma once
 
 #include "platform/clock.h"
@@ -10,28 +10,43 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
 
 namespace trazeline::testing {
 
-/// A clock that stands still until a test sets or advances it.
+/// Both clocks, standing still until a test moves them: the time of day, and the steady clock
+/// that elapsed times are measured on. Time that passes moves both; setting the time of day
+/// (by hand, by time sync, by the change of daylight-saving time) moves only the first.
 class SettableClock : public Clock {
 public:
-    QTime now() const override { return time_; }
+    QTime now() const override { return QTime::fromMSecsSinceStartOfDay(int(dayMs_)); }
+    std::int64_t SteadyUs() const override { return steadyUs_; }
     QLocale locale() const override { return locale_; }
-    void set(const QTime& time) { time_ = time; }
     /// The locale whose time format the time-of-day text follows (the system's at first).
     void setLocale(const QLocale& locale) { locale_ = locale; }
-    /// Sets the time of day from seconds since midnight (milliseconds kept).
+    /// Time passes until the time of day reads `seconds` since midnight (milliseconds kept),
+    /// past midnight when that is earlier than now.
     void setSeconds(double seconds) {
-        time_ = QTime::fromMSecsSinceStartOfDay(int(seconds * 1000 + 0.5));
+        advance(double(((Ms(seconds) - dayMs_) % DayMs + DayMs) % DayMs) / 1000);
     }
-    void advance(double seconds) { setSeconds(time_.msecsSinceStartOfDay() / 1000.0 + seconds); }
+    /// Time passes: both clocks move on by `seconds`, the time of day past midnight too.
+    void advance(double seconds) {
+        steadyUs_ += std::llround(seconds * 1e6);
+        dayMs_ = ((dayMs_ + Ms(seconds)) % DayMs + DayMs) % DayMs;
+    }
+    /// The time of day is set to `seconds` since midnight; no time passes.
+    void setTimeOfDay(double seconds) { dayMs_ = ((Ms(seconds) % DayMs) + DayMs) % DayMs; }
 
 private:
-    QTime time_{12, 0, 0};
+    static constexpr std::int64_t DayMs = 86400000;
+    static std::int64_t Ms(double seconds) { return std::llround(seconds * 1000); }
+
+    std::int64_t dayMs_ = 12 * 3600000;             ///< noon
+    std::int64_t steadyUs_ = 3 * 86400 * 1000000LL; ///< the machine started three days ago
     QLocale locale_ = QLocale::system();
 };
 
