@@ -11,10 +11,10 @@
 //   then      the bytes the device sends. FF FF stands for one FF byte. FF followed by any other
 //             byte b ends one read of the port (the text arrives in several reads) and b says
 //             what happens at that point, by its low three bits, with p = b >> 3 (0 to 31):
-//             1: the clock moves on by p * 100 ms (time passes while the run reads);
-//             2: the clock is set to 23:59:58 + p * 0.1 s, around midnight;
-//             3: the clock is set to p * 2787 s after midnight (it may go back);
-//             4: once the run has ended, a Timer1 tick (and a midnight-watch tick if it runs);
+//             1: p * 100 ms pass (both clocks move on while the run reads);
+//             2: the time of day is set to 23:59:58 + p * 0.1 s, around midnight;
+//             3: the time of day is set to p * 2787 s after midnight (it may go back);
+//             4: once the run has ended, a Timer1 tick;
 //             5: once the run has ended, one of the user's buttons, chosen by p (below);
 //             0, 6, 7: nothing beyond the end of the read.
 //             An input presses at most PressesPerInput buttons; later presses are left out.
@@ -76,18 +76,24 @@ constexpr std::int64_t StoredSampleLimit = 20000;
 constexpr int DefaultPoints = 200; // the window's own start-up point count
 constexpr int InputsPerLogRestart = 4096;
 
-/// Stands still unless the input moves it.
+/// Both clocks stand still unless the input moves them: passing time moves both, setting the
+/// time of day only that.
 class FuzzClock : public trazeline::Clock {
 public:
     QTime now() const override { return time_; }
+    std::int64_t SteadyUs() const override { return steadyUs_; }
     void setMSecs(std::int64_t msecs) {
         const std::int64_t day = 86400LL * 1000;
         time_ = QTime::fromMSecsSinceStartOfDay(int(((msecs % day) + day) % day));
     }
-    void advance(std::int64_t msecs) { setMSecs(time_.msecsSinceStartOfDay() + msecs); }
+    void advance(std::int64_t msecs) {
+        steadyUs_ += msecs * 1000;
+        setMSecs(time_.msecsSinceStartOfDay() + msecs);
+    }
 
 private:
     QTime time_{12, 0, 0};
+    std::int64_t steadyUs_ = 0;
 };
 
 /// Answers every box at once: Yes or No as the input chose, and counts what it was shown.
@@ -148,7 +154,6 @@ struct Harness {
         w->Timer2_Timer();
         // Ticks come from the input only, so that one input does the same each time it runs.
         w->ui.Timer1->stop();
-        w->ui.TmrMidnight->stop();
         w->ui.chkSaveData->setChecked(true);
         w->ui.chkSaveMsgs->setChecked(true);
     }
@@ -166,12 +171,7 @@ struct Harness {
         }
     }
 
-    void Tick() {
-        w->Timer1_Timer();
-        if (w->ui.TmrMidnight->isActive()) {
-            w->TmrMidnight_Timer();
-        }
-    }
+    void Tick() { w->Timer1_Timer(); }
 
     void PressButton(std::uint8_t p) {
         if (pressesThisInput == PressesPerInput) {

@@ -45,11 +45,6 @@ QLocale Clock::locale() const {
     return QLocale::system();
 }
 
-float Clock::SecondsSinceMidnight() const {
-    const QTime t = now();
-    return static_cast<float>(t.msecsSinceStartOfDay() / 1000.0);
-}
-
 QString Clock::TimeOfDayText() const {
     return FormatTimeOfDay(now(), locale());
 }

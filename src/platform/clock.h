@@ -22,8 +22,6 @@ public:
     /// The locale whose time format the time-of-day text follows (the system's).
     virtual QLocale locale() const;
 
-    /// Seconds since local midnight with a fraction, as single precision.
-    float SecondsSinceMidnight() const;
     /// Local time of day in the locale's time format, hours, minutes and seconds, no time zone.
     QString TimeOfDayText() const;
 };

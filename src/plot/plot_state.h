@@ -57,11 +57,14 @@ struct ReceiveState {
 
 /// Clock values and the overload counter.
 struct TimeBase {
-    std::optional<float> StartTime;    ///< clock reading at the last reset: time zero of the plot
-    std::int32_t DayOffset = 0;        ///< 86400 for every midnight passed since the reset
-    std::int16_t LineCount = 0;        ///< lines taken since the last one-second tick
-    std::optional<float> LastReading;  ///< the clock reading taken last, to notice midnight
-    std::optional<double> LastElapsed; ///< the elapsed time given last since the reset
+    /// Steady-clock reading at the last reset, microseconds: time zero of the plot.
+    std::optional<std::int64_t> StartTime;
+    std::int16_t LineCount = 0; ///< lines taken since the last one-second tick
+};
+
+/// How the time scroll bar's positions map onto seconds (core/time_base.h).
+struct TimeScroll {
+    std::int64_t SecondsPerStep = 1; ///< position p is the window starting at p × this
 };
 
 /// Flags shared between handlers.

@@ -29,7 +29,6 @@ void frmTrazeline::cmdResetPlot_Click() {
     last.LastBits = std::string("0");
     samples.AnalogCount = 0;
     timeBase.StartTime = ReadClock();
-    timeBase.LastElapsed.reset();
     SetTimeScrollPosition(0);
     if (ui.txtTimeMin->text() != QLatin1String("0")) {
         ui.txtTimeMin->setText(QStringLiteral("0")); // a new text is laid out anew
@@ -37,7 +36,6 @@ void frmTrazeline::cmdResetPlot_Click() {
     txtTimeMin_LostFocus();
     last.BinPrevTime.reset();
     SetFieldText(ui.TxtCurrentSample, QStringLiteral("0"));
-    timeBase.DayOffset = 0;
 }
 
 } // namespace trazeline

@@ -1,4 +1,5 @@
 // frmTrazeline: the time scroll bar, which moves the time window keeping its span.
+#include "core/time_base.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace trazeline {
 
@@ -15,9 +17,10 @@ void frmTrazeline::hscTime_Change() {
         return;
     }
     const double span = limits.TMax - limits.TMin;
-    ui.txtTimeMin->setText(QString::number(ui.hscTime->value()));
-    const double left = LeadingNumber(ui.txtTimeMin->text().toStdString());
-    ui.txtTimeMax->setText(QString::fromStdString(NumberText(span + left)));
+    const std::int64_t left =
+        core::TimeScrollSeconds(ui.hscTime->value(), timeScroll.SecondsPerStep);
+    ui.txtTimeMin->setText(QString::number(left));
+    ui.txtTimeMax->setText(QString::fromStdString(NumberText(span + double(left))));
     txtTimeMin_LostFocus();
 }
 
@@ -36,22 +39,33 @@ void frmTrazeline::SetTimeScrollPosition(int position) {
     hscTime_Change();
 }
 
+void frmTrazeline::SetTimeScrollSeconds(double seconds) {
+    SetTimeScrollPosition(core::TimeScrollPositionFor(seconds, timeScroll.SecondsPerStep));
+}
+
 void frmTrazeline::SetTimeScrollMaximum(double t) {
-    const int maximum = RoundInt16(t);
+    const core::TimeScrollRange range = core::TimeScrollRangeFor(t);
     QScrollBar& bar = *ui.hscTime;
-    if (maximum < bar.minimum()) {
+    if (range.maximum < bar.minimum()) {
         throw Failure("scroll maximum below the scroll bar's minimum");
     }
-    if (bar.value() > maximum) {
-        // Lowering the maximum below the position moves the thumb, which is a change.
-        {
-            const QSignalBlocker quiet(&bar);
-            bar.setMaximum(maximum);
-        }
-        hscTime_Change();
-        return;
+    std::int64_t position = bar.value();
+    if (range.secondsPerStep != timeScroll.SecondsPerStep) {
+        // A new step length: the thumb keeps its place in the recording, the window stays.
+        position = core::RescaledTimeScrollPosition(bar.value(), timeScroll.SecondsPerStep,
+                                                    range.secondsPerStep);
+        timeScroll.SecondsPerStep = range.secondsPerStep;
     }
-    bar.setMaximum(maximum);
+    const bool pulledBack = position > range.maximum;
+    {
+        const QSignalBlocker quiet(&bar);
+        bar.setMaximum(range.maximum);
+        bar.setValue(int(std::min<std::int64_t>(position, range.maximum)));
+    }
+    // Lowering the maximum below the position moves the thumb, which is a change.
+    if (pulledBack) {
+        hscTime_Change();
+    }
 }
 
 } // namespace trazeline

@@ -360,9 +360,6 @@ void frmTrazeline::BuildControls() {
     ui.Timer2 = new QTimer(this);
     ui.Timer2->setObjectName(QStringLiteral("Timer2"));
     ui.Timer2->setInterval(SplashMs);
-    ui.TmrMidnight = new QTimer(this);
-    ui.TmrMidnight->setObjectName(QStringLiteral("TmrMidnight"));
-    ui.TmrMidnight->setInterval(stream::MidnightWatchMs);
 
     QWidget* previous = nullptr;
     for (const char* name : TabOrder) {

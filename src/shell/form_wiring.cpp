@@ -105,7 +105,6 @@ void frmTrazeline::WireEvents() {
     // Timers.
     connect(ui.Timer1, &QTimer::timeout, this, &frmTrazeline::Timer1_Timer);
     connect(ui.Timer2, &QTimer::timeout, this, &frmTrazeline::Timer2_Timer);
-    connect(ui.TmrMidnight, &QTimer::timeout, this, &frmTrazeline::TmrMidnight_Timer);
     connect(ui.TmrLogRetry, &QTimer::timeout, this, &frmTrazeline::TmrLogRetry_Timer);
 
     // The serial port.

@@ -96,9 +96,8 @@ struct Controls {
     QPushButton* cmdClearMM = nullptr;
     QCheckBox* chkRstMMClear = nullptr;
     // Components without a face
-    QTimer* Timer1 = nullptr;      ///< every 1000 ms: overload counter, midnight watch
+    QTimer* Timer1 = nullptr;      ///< every 1000 ms: overload counter
     QTimer* Timer2 = nullptr;      ///< once after 5000 ms: end of the splash
-    QTimer* TmrMidnight = nullptr; ///< every 10 ms near midnight
     QTimer* TmrLogRetry = nullptr; ///< every 1000 ms while a log cannot be written
 };
 
@@ -218,14 +217,16 @@ public:
     bool DispatchLines(const QByteArray& buffer);
 
     // --- Time base (stream/time_base.cpp) ---
+    /// Takes the start time from the clock if there is none yet.
     void EnsureStartTime();
-    /// Seconds since the reset; never less than the time it gave before (a clock set back).
+    /// Seconds since the reset, unrounded (binary samples).
     double ElapsedTime();
-    /// Takes a clock reading; a reading more than half a day below the one before counts the
-    /// midnight passed in between (and disarms the midnight watch).
-    float ReadClock();
+    /// Seconds since the reset rounded down to hundredths (analog samples, message stamps).
+    double ElapsedHundredths();
+    /// A reading of the steady clock, microseconds.
+    std::int64_t ReadClock();
+    /// Every second: the overload count starts again.
     void Timer1_Timer();
-    void TmrMidnight_Timer();
 
     // --- Line handlers (stream/analog.cpp, binary.cpp, directives.cpp, messages.cpp) ---
     /// Returns false when the line was skipped because plotting is off.
@@ -301,12 +302,16 @@ public:
     void ShowTickLabels();
     /// Starts a new recording at time zero; throws Failure at the failing step.
     void cmdResetPlot_Click();
-    /// Moves the time window to the scroll position; throws Failure at the failing step.
+    /// Moves the time window to the scroll position's step; throws Failure at the failing step.
     void hscTime_Change();
     /// Sets the scroll position as code does: a value outside the range is refused (Failure) and
     /// the change handler does not run; a new value runs hscTime_Change inside this call.
     void SetTimeScrollPosition(int position);
-    /// Sets the scroll maximum to t rounded half to even; Failure when it does not fit 16 bits.
+    /// Sets the scroll position to the step that starts nearest to `seconds`, as above.
+    void SetTimeScrollSeconds(double seconds);
+    /// Sets the scroll range for a newest sample at t seconds: one second a step while t rounded
+    /// half to even fits 16 bits, else the fewest whole seconds a step that let it fit (the thumb
+    /// keeps its place in the recording). Failure for a t the bar cannot take.
     void SetTimeScrollMaximum(double t);
 
     // --- Apply operations (view/apply.cpp); each throws Failure at the failing step ---
@@ -367,7 +372,8 @@ public:
     LastSamples last;        ///< LastValue, LastBits, BinPrevTime
     RedrawHandOver handOver; ///< RedrawLastX/Y, ResumeFromRedraw
     ReceiveState receive;    ///< PrevX, PrevY, PrevBits
-    TimeBase timeBase;       ///< StartTime, DayOffset, LineCount
+    TimeBase timeBase;       ///< StartTime, LineCount
+    TimeScroll timeScroll;   ///< SecondsPerStep of hscTime
     ViewFlags flags;         ///< SpanListBusy, ZoomStartX/Y
     /// The distinct item texts of cboASpans, for the SPAN lookup; rebuilt from the list whenever
     /// the counts differ (items are only ever added, by start-up and by SPAN).

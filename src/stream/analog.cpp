@@ -42,7 +42,7 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
     Attempt([&] { last.LastValue = value; });
     Attempt([&] { samples.store.SetAnalogVal(samples.AnalogCount, value); });
     Attempt([&] { y = Fitting(limits.AMax + limits.AMin - value); });
-    Attempt([&] { t = std::floor(ElapsedTime() * 100) / 100; });
+    Attempt([&] { t = ElapsedHundredths(); });
     Attempt([&] { SetFieldText(ui.txtDataTime, Shown(t)); });
     Attempt([&] { SetFieldText(ui.txtDataVal, Shown(value)); });
     Attempt([&] {
@@ -107,7 +107,7 @@ void frmTrazeline::ShiftTimeWindow(double t) {
             Attempt([&] { txtTimeMin_LostFocus(); });
         });
     }
-    Attempt([&] { SetTimeScrollPosition(RoundInt16(limits.TMin)); });
+    Attempt([&] { SetTimeScrollSeconds(limits.TMin); });
 }
 
 void frmTrazeline::CheckSampleLimit() {

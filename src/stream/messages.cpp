@@ -4,7 +4,6 @@
 #include "view/message_list.h"
 
 #include <QCheckBox>
-#include <cmath>
 #include <utility>
 
 namespace trazeline {
@@ -22,7 +21,7 @@ void frmTrazeline::HandleMessage(const std::string& line) {
     qsizetype stampLength = 0;
     if (ui.chkMsgTimeStamp->isChecked()) {
         Attempt([&] {
-            const double t = std::floor(ElapsedTime() * 100) / 100;
+            const double t = ElapsedHundredths();
             const QString stamp = seams.clock->TimeOfDayText() + QStringLiteral(" (") +
                                   QString::fromStdString(BlankSignedText(t)) +
                                   QStringLiteral(" ) ");

@@ -5,7 +5,7 @@
 
 namespace trazeline::stream {
 
-/// Timer1's period: the overload count starts again, and the clock is read for midnight.
+/// Timer1's period: the overload count starts again.
 constexpr int OverloadPeriodMs = 1000; // milliseconds
 /// Lines one Timer1 period may bring before the overload stop.
 constexpr std::int16_t OverloadLines = 350; // per OverloadPeriodMs
@@ -19,17 +19,6 @@ constexpr long long RunSliceMs = 100; // milliseconds
 /// came of it is handled as if the sender had gone quiet. A line is never cut for its age: a
 /// device may print a line slowly (progress dots) and still mean one message.
 constexpr long long LineTextLimit = 64 * 1024; // characters
-
-/// Clock reading after which the midnight watch is armed.
-constexpr float MidnightWatchFrom = 86300.0f; // seconds since midnight
-/// Clock readings below this count as "just after midnight".
-constexpr float AfterMidnightWithin = 2.0f; // seconds since midnight
-/// A clock reading this far below the one before means midnight was passed in between.
-constexpr float MidnightJumpOver = 43200.0f; // seconds, half a day
-/// How often the armed midnight watch (TmrMidnight) reads the clock.
-constexpr int MidnightWatchMs = 10; // milliseconds
-/// Added to the day offset at every midnight.
-constexpr std::int32_t SecondsPerDay = 86400;
 
 /// The message list keeps at most this many items.
 constexpr int MaxMessages = 500;

@@ -1,29 +1,15 @@
-// frmTrazeline: the time base, elapsed seconds since the plot reset across midnights.
+// frmTrazeline: the time base, elapsed seconds since the plot reset on the steady clock.
+#include "core/time_base.h"
 #include "shell/frm_trazeline.h"
-#include "stream/stream_constants.h"
-
-#include <QTimer>
-#include <algorithm>
-#include <limits>
 
 namespace trazeline {
 
-float frmTrazeline::ReadClock() {
-    const float reading = seams.clock->SecondsSinceMidnight();
-    // Every reading goes through here, so a midnight is noticed by the first reading after it,
-    // however late that comes (a machine suspended over midnight, a busy window), and only once.
-    if (timeBase.LastReading && reading < *timeBase.LastReading - stream::MidnightJumpOver) {
-        Attempt([&] {
-            if (timeBase.DayOffset >
-                std::numeric_limits<std::int32_t>::max() - stream::SecondsPerDay) {
-                throw Failure("the day offset does not fit");
-            }
-            timeBase.DayOffset += stream::SecondsPerDay;
-        });
-        ui.TmrMidnight->stop();
-    }
-    timeBase.LastReading = reading;
-    return reading;
+// Elapsed times are differences of the steady clock, which neither midnight, nor a clock set by
+// hand or by time sync, nor a change of daylight-saving time moves, and which counts on through
+// a suspend: they rise at the real rate whatever the time of day does. The time of day in the
+// stamps and logs is the wall clock's own (Clock::TimeOfDayText).
+std::int64_t frmTrazeline::ReadClock() {
+    return seams.clock->SteadyUs();
 }
 
 void frmTrazeline::EnsureStartTime() {
@@ -33,32 +19,17 @@ void frmTrazeline::EnsureStartTime() {
 }
 
 double frmTrazeline::ElapsedTime() {
-    // The clock reading is single precision, as is the start time; the sum is taken in double.
-    const float reading = ReadClock();
-    double elapsed =
-        double(reading) + double(timeBase.DayOffset) - double(timeBase.StartTime.value_or(0.0f));
-    // A clock set back (daylight-saving time, a correction) holds the time still until it has
-    // caught up, rather than making samples run backwards.
-    if (timeBase.LastElapsed) {
-        elapsed = std::max(elapsed, *timeBase.LastElapsed);
-    }
-    timeBase.LastElapsed = elapsed;
-    return elapsed;
+    const std::int64_t now = ReadClock();
+    return core::ElapsedSeconds(timeBase.StartTime.value_or(now), now);
+}
+
+double frmTrazeline::ElapsedHundredths() {
+    const std::int64_t now = ReadClock();
+    return core::ElapsedHundredths(timeBase.StartTime.value_or(now), now);
 }
 
 void frmTrazeline::Timer1_Timer() {
     timeBase.LineCount = 0;
-    if (ReadClock() > stream::MidnightWatchFrom && !ui.TmrMidnight->isActive()) {
-        ui.TmrMidnight->start();
-    }
-}
-
-// The watch reads the clock often near midnight so that the roll-over is counted promptly;
-// the counting itself is ReadClock's.
-void frmTrazeline::TmrMidnight_Timer() {
-    if (ReadClock() < stream::AfterMidnightWithin) {
-        ui.TmrMidnight->stop();
-    }
 }
 
 } // namespace trazeline

@@ -40,7 +40,6 @@ protected:
         w->last.LastBits = std::string("0\r");
         w->last.LastValue = 20;
         w->last.BinPrevTime = 2.5;
-        w->timeBase.DayOffset = 86400;
         w->ui.TxtCurrentSample->setText(QStringLiteral("3"));
         for (QLineEdit* f :
              {w->ui.txtMaxVal, w->ui.txtMinVal, w->ui.txtMaxTime, w->ui.txtMinTime}) {
@@ -78,8 +77,7 @@ TEST_F(ResetTest, StartsAnEmptyRecordingAtTimeZeroAndKeepsTheSettings) {
     EXPECT_EQ(w->samples.BinCount, 0);
     EXPECT_EQ(w->last.LastBits, std::string("0"));
     EXPECT_FALSE(w->last.BinPrevTime.has_value());
-    EXPECT_EQ(w->timeBase.StartTime, 50000.25f);
-    EXPECT_EQ(w->timeBase.DayOffset, 0);
+    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
     EXPECT_EQ(w->ui.TxtCurrentSample->text(), QStringLiteral("0"));
     EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("0"));
     EXPECT_EQ(w->ui.hscTime->value(), 0);
@@ -171,7 +169,7 @@ TEST_F(ResetTest, AnUnusablePointCountFailsAtOnceAndChangesNothing) {
         SCOPED_TRACE(maxSamples);
         Record();
         Mark();
-        const float startTime = *w->timeBase.StartTime;
+        const auto startTime = w->timeBase.StartTime;
         clock->advance(30);
         w->limits.MaxSamples = maxSamples;
         EXPECT_THROW(w->cmdResetPlot_Click(), Failure);
@@ -198,14 +196,13 @@ TEST_F(ResetTest, AFailingTimeAxisEndsTheResetAtThatStep) {
         EXPECT_EQ(w->samples.AnalogCount, 0);
         EXPECT_TRUE(w->samples.store.AnalogVal().empty());
         EXPECT_EQ(w->last.LastBits, std::string("0"));
-        EXPECT_EQ(w->timeBase.StartTime, 2000.0f);
+        EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
         EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("0"));
         EXPECT_EQ(w->ui.PicData->ScaleLeft(), 0.0f);
         EXPECT_EQ(w->limits.TMin, 10);
         // Not done: the steps after the time-axis apply.
         EXPECT_EQ(w->last.BinPrevTime, 2.5);
         EXPECT_EQ(w->ui.TxtCurrentSample->text(), QStringLiteral("3"));
-        EXPECT_EQ(w->timeBase.DayOffset, 86400);
         w->ui.txtTimeMax->setText(QStringLiteral("100"));
     }
 }

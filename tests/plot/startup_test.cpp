@@ -58,7 +58,7 @@ TEST_F(StartupTest, LeavesAnEmptyPlotWithTheDefaultsReadyForData) {
     EXPECT_EQ(w->samples.store.cells(), 201u);
     EXPECT_EQ(w->samples.AnalogCount, 0);
     EXPECT_EQ(w->samples.BinCount, 0);
-    EXPECT_EQ(w->timeBase.StartTime, 36000.75f);
+    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
     EXPECT_EQ(w->ui.TxtCurrentSample->text(), QStringLiteral("0"));
     EXPECT_EQ(w->last.LastBits, std::string("0"));
     EXPECT_EQ(w->ui.hscTime->value(), 0);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <limits>
 
 namespace trazeline::testing {
 namespace {
@@ -103,12 +104,77 @@ TEST_F(TimeScrollTest, MaximumIsTheSampleTimeRoundedToASixteenBitWhole) {
         EXPECT_EQ(bar().maximum(), maximum);
         EXPECT_EQ(bar().minimum(), 0);
     }
-    // A time that does not fit leaves the range as it was.
-    for (const double t : {32767.5, 1e6, -5.0}) {
+    // A time before the reset leaves the range as it was.
+    for (const double t : {-5.0, -0.6, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(t);
         EXPECT_THROW(w->SetTimeScrollMaximum(t), Failure);
         EXPECT_EQ(bar().maximum(), 32767);
     }
+}
+
+// Past 32767 s one step of the bar covers as many whole seconds as the recording needs to fit;
+// the bar's end then starts the window on the newest sample's step, and an arrow click moves
+// the window one step.
+TEST_F(TimeScrollTest, PastTheSixteenBitRangeOneStepCoversSeveralSeconds) {
+    struct Case {
+        double t; ///< the newest sample's time
+        int step; ///< seconds per step
+        int maximum;
+    };
+    for (const Case c : {Case{32767.4, 1, 32767}, Case{32767.5, 2, 16383}, Case{36001.3, 2, 18000},
+                         Case{40000, 2, 20000}, Case{65535.9, 2, 32767}, Case{65536, 3, 21845},
+                         Case{7 * 86400.0, 19, 31831}}) {
+        SCOPED_TRACE(c.t);
+        StartWindow();
+        w->SetTimeScrollMaximum(c.t);
+        EXPECT_EQ(bar().maximum(), c.maximum);
+        bar().setValue(bar().maximum()); // the user drags the thumb to the end
+        EXPECT_EQ(w->limits.TMin, double(c.maximum) * c.step);
+        EXPECT_LE(w->limits.TMin, c.t);
+        EXPECT_GT(w->limits.TMin + c.step, c.t);
+        EXPECT_EQ(w->limits.TMax - w->limits.TMin, 100);
+        bar().triggerAction(QAbstractSlider::SliderSingleStepSub);
+        EXPECT_EQ(w->limits.TMin, double(c.maximum - 1) * c.step);
+        EXPECT_EQ(w->ui.txtTimeMin->text(), QString::number((c.maximum - 1) * qint64(c.step)));
+    }
+}
+
+// The thumb stands for the same place in the recording when a step grows: the window stays.
+TEST_F(TimeScrollTest, AGrowingStepKeepsTheThumbOnTheWindowAndMovesNothing) {
+    w->SetTimeScrollMaximum(32000);
+    bar().setValue(30001);
+    ExpectWindow(30001, 30101, "30001", "30101");
+    Mark();
+    w->SetTimeScrollMaximum(33000);
+    EXPECT_EQ(bar().maximum(), 16500);
+    EXPECT_EQ(bar().value(), 15000);
+    ExpectWindow(30001, 30101, "30001", "30101");
+    EXPECT_FALSE(Redrawn());
+    // Back at one second a step (a new recording), the thumb pulled back moves the window.
+    w->SetTimeScrollMaximum(20.4);
+    EXPECT_EQ(bar().value(), 20);
+    ExpectWindow(20, 120, "20", "120");
+}
+
+TEST_F(TimeScrollTest, AfterTenHoursTheBarsEndShowsTheNewestSample) {
+    w->ui.chkPlot->setChecked(true);
+    w->ui.chkAutoShift->setChecked(true);
+    for (int hour = 1; hour <= 10; ++hour) {
+        clock->advance(3600);
+        Receive("5");
+    }
+    // The shift at 36000 s put the window on step 17975: 35950 to 36050 s.
+    ExpectWindow(35950, 36050, "35950", "36050");
+    clock->advance(61.3);
+    Receive("6"); // at 36061.3 s, beyond the right edge
+    EXPECT_EQ(bar().maximum(), 18030);
+    // Centred on the sample (36011.3 to 36111.3 s), then put on the nearest step.
+    EXPECT_EQ(bar().value(), 18006);
+    ExpectWindow(36012, 36112, "36012", "36112");
+    bar().setValue(0); // back to the start of the recording
+    ExpectWindow(0, 100, "0", "100");
+    bar().triggerAction(QAbstractSlider::SliderToMaximum); // and to its end
+    ExpectWindow(36060, 36160, "36060", "36160");
 }
 
 TEST_F(TimeScrollTest, AMaximumBelowThePositionPullsTheThumbAndTheWindowBack) {

@@ -302,8 +302,6 @@ TEST_F(WindowLayout, StartsWithTheDesignedStatesAndTimers) {
     EXPECT_EQ(w->ui.Timer1->interval(), 1000);
     EXPECT_TRUE(w->ui.Timer1->isActive());
     EXPECT_EQ(w->ui.Timer2->interval(), 5000);
-    EXPECT_EQ(w->ui.TmrMidnight->interval(), 10);
-    EXPECT_FALSE(w->ui.TmrMidnight->isActive());
 }
 
 TEST_F(WindowLayout, PlotAndClientAreaHaveTheirSizeAndNothingMovesOnResize) {

@@ -30,6 +30,7 @@ protected:
 };
 
 TEST_F(AnalogSamples, WithPlottingOffALineChangesNothing) {
+    const auto startTime = w->timeBase.StartTime;
     w->ui.chkPlot->setChecked(false);
     w->ui.chkSaveData->setChecked(true);
     w->limits.MaxSamples = 0; // a limit check would reset the plot
@@ -42,7 +43,7 @@ TEST_F(AnalogSamples, WithPlottingOffALineChangesNothing) {
     EXPECT_EQ(w->ui.txtMaxVal->text(), "");
     EXPECT_EQ(w->ui.TxtCurrentSample->text(), "0");
     EXPECT_EQ(w->ui.PicData->segments().size(), segmentsBefore);
-    EXPECT_EQ(w->timeBase.StartTime, float(Noon));
+    EXPECT_EQ(w->timeBase.StartTime, startTime);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "");
 }
 
@@ -166,9 +167,9 @@ TEST_F(AnalogSamples, ScrollMaximumFollowsTheNewestSampleTime) {
 
 TEST_F(AnalogSamples, SampleBeyondTheRightEdgeCentresTheWindowWhenFollowing) {
     w->ui.chkAutoShift->setChecked(true);
-    SampleAt(100.02, "1"); // the single-precision clock gives 100.0195..., shown as 100.01
-    EXPECT_EQ(w->ui.txtDataTime->text(), "100.01");
-    // Centred on 100.01 (50.01 .. 150.01), then the scroll bar puts the window on 50.
+    SampleAt(100.02, "1");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "100.02");
+    // Centred on 100.02 (50.02 .. 150.02), then the scroll bar puts the window on 50.
     EXPECT_EQ(w->ui.hscTime->value(), 50);
     EXPECT_EQ(w->limits.TMin, 50);
     EXPECT_EQ(w->limits.TMax, 150);
@@ -218,20 +219,27 @@ TEST_F(AnalogSamples, SampleBeyondTheStoreIsShownCountedAndDrawnButNotStored) {
     EXPECT_TRUE(ReadFile("tarnikdat.txt").endsWith(" 5, 50, 0,\r\n"));
 }
 
-TEST_F(AnalogSamples, TimeBeyondTheScrollRangeLeavesTheScrollBarAndKeepsTheRest) {
+TEST_F(AnalogSamples, TimeBeyondSixteenBitsScrollsInStepsOfTwoSeconds) {
     w->ui.chkAutoShift->setChecked(true);
     w->ui.chkSaveData->setChecked(true);
     SampleAt(10, "1");
     SampleAt(40000, "2");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 10);
-    EXPECT_EQ(w->ui.hscTime->value(), 0);
-    // The window was still centred on the sample; only the scroll position could not follow.
+    EXPECT_EQ(w->ui.hscTime->maximum(), 20000);
+    // Centred on the sample, then put on the nearest step: 39950 s is step 19975.
+    EXPECT_EQ(w->ui.hscTime->value(), 19975);
     EXPECT_EQ(w->limits.TMin, 39950);
     EXPECT_EQ(w->limits.TMax, 40050);
     ASSERT_EQ(w->samples.store.AnalogTime().size(), 2u);
     EXPECT_EQ(w->samples.store.AnalogTime()[1], 40000);
     EXPECT_EQ(w->ui.txtDataTime->text(), "40000");
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
+    // A reset starts again at one second a step.
+    w->cmdResetPlot_Click();
+    EXPECT_EQ(w->ui.hscTime->value(), 0);
+    SampleAt(40003.2, "3");
+    EXPECT_EQ(w->ui.hscTime->maximum(), 3);
+    w->ui.hscTime->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w->limits.TMin, 1);
 }
 
 TEST_F(AnalogSamples, RefusedScrollPositionIsSkipped) {
@@ -252,8 +260,8 @@ TEST_F(AnalogSamples, FailingTimeAxisApplyIsSkipped) {
     w->ui.chkAutoShift->setChecked(true);
     w->ui.chkSaveData->setChecked(true);
     SampleAt(100.02, "1");
-    EXPECT_EQ(w->ui.txtTimeMin->text(), "100.01");
-    EXPECT_EQ(w->ui.txtTimeMax->text(), "100.01");
+    EXPECT_EQ(w->ui.txtTimeMin->text(), "100.02");
+    EXPECT_EQ(w->ui.txtTimeMax->text(), "100.02");
     EXPECT_EQ(w->limits.TMin, 0); // the apply stopped at its zero width
     EXPECT_EQ(w->samples.AnalogCount, 1);
     EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
@@ -284,7 +292,7 @@ TEST_F(AnalogSamples, PointLimitRestartsOrStopsAfterTheLastPoint) {
             EXPECT_TRUE(w->ui.chkPlot->isChecked());
             EXPECT_EQ(w->samples.AnalogCount, 0);
             EXPECT_EQ(w->ui.TxtCurrentSample->text(), "0");
-            EXPECT_EQ(w->timeBase.StartTime, float(Noon + 3)); // the clock restarts at zero
+            EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs()); // the clock restarts at zero
         }
     }
 }
@@ -329,7 +337,7 @@ TEST_F(AnalogSamples, ZeroPointLimitResetsAfterEveryLine) {
     for (const char* line : {"Tank full", "!USRS x", "5"}) {
         clock->advance(1);
         Receive(line);
-        EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight()) << line;
+        EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs()) << line;
         EXPECT_EQ(w->samples.AnalogCount, 0) << line;
     }
 }

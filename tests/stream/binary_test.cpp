@@ -133,13 +133,14 @@ TEST_F(BinarySamples, LinesUseTheCurrentLineWidth) {
 }
 
 TEST_F(BinarySamples, WithPlottingOffTheLineIsIgnored) {
+    const auto startTime = w->timeBase.StartTime;
     w->ui.chkPlot->setChecked(false);
     w->limits.MaxSamples = 0; // a limit check would reset the plot
     EXPECT_TRUE(SampleAt(1, "%1").empty());
     EXPECT_EQ(w->samples.BinCount, 0);
     EXPECT_TRUE(w->receive.PrevBits.empty());
     EXPECT_EQ(w->last.LastBits, "0");
-    EXPECT_EQ(w->timeBase.StartTime, float(Noon));
+    EXPECT_EQ(w->timeBase.StartTime, startTime);
 }
 
 TEST_F(BinarySamples, SampleBeyondTheRightEdgeMovesTheWindowAsAnAnalogOneDoes) {
@@ -165,10 +166,10 @@ TEST_F(BinarySamples, SampleBeyondTheStoreIsCountedAndDrawnButNotStored) {
     EXPECT_EQ(w->last.LastBits, "1\r");
 }
 
-TEST_F(BinarySamples, TimeBeyondTheScrollRangeKeepsTheScrollMaximum) {
+TEST_F(BinarySamples, TimeBeyondSixteenBitsScrollsInStepsOfTwoSeconds) {
     SampleAt(10, "%1");
     ExpectSegments(SampleAt(40000, "%0"), {{10, LaneY(1, 1), 40000, LaneY(1, 0)}});
-    EXPECT_EQ(w->ui.hscTime->maximum(), 10);
+    EXPECT_EQ(w->ui.hscTime->maximum(), 20000);
     EXPECT_EQ(w->samples.store.BinTime()[1], 40000);
 }
 

@@ -154,7 +154,7 @@ TEST_F(Directives, OptionButtonsAndCommands) {
     clock->advance(7);
     Receive("!RSET");
     EXPECT_EQ(w->samples.AnalogCount, 0);
-    EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight());
+    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
 
     Receive("!BELL");
     Receive("!bell twice");

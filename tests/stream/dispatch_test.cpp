@@ -162,13 +162,13 @@ TEST_F(LineDispatch, FailingLineDoesNotStopTheRest) {
 TEST_F(LineDispatch, SkippedSampleLinesRunNoLimitCheck) {
     w->ui.chkPlot->setChecked(false);
     w->limits.MaxSamples = 0;
-    const float start = *w->timeBase.StartTime;
+    const auto start = w->timeBase.StartTime;
     clock->advance(3);
     Receive("5");
     Receive("%1");
     EXPECT_EQ(w->timeBase.StartTime, start);
     Receive("a message"); // handled, so the check runs and the limit resets the plot
-    EXPECT_EQ(w->timeBase.StartTime, clock->SecondsSinceMidnight());
+    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
 }
 
 TEST_F(LineDispatch, FieldsShowTheSameWhetherLinesComeInOneRunOrOneByOne) {

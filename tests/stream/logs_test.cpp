@@ -65,10 +65,9 @@ TEST_P(DataLogExamples, RecordsAreWrittenByteForByte) {
     EXPECT_EQ(ReadFile("tarnikdat.txt"), WithTimesOfDay(example.file, *clock));
 }
 
-// The third sample 7.2 s after a reset at 15:03:58 reads 54245.203 on the clock, the closest
-// single-precision reading to 15:04:05.2.
+// The third sample 7.2 s after a reset at 15:03:58, at 15:04:05.2.
 const std::vector<Step> ThreeSamplesAfterTwoBinary = {
-    {54239, "%11"}, {54240, "1"}, {54241, "%1010"}, {54242, "2"}, {54245.203, "12.5"}};
+    {54239, "%11"}, {54240, "1"}, {54241, "%1010"}, {54242, "2"}, {54245.2, "12.5"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, DataLogExamples,

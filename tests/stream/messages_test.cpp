@@ -52,8 +52,7 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
         double after;
         const char* stamp;
     };
-    // Real clock readings are single precision: 12.345 s after noon reads 12.34375. Elapsed
-    // times never run backwards, so the cases go forward in time.
+    // Elapsed times round down to hundredths; the cases go forward in time.
     for (const Case c : {Case{0, "( 0 )"}, Case{0.5, "( .5 )"}, Case{12.345, "( 12.34 )"},
                          Case{100.25, "( 100.25 )"}}) {
         clock->setSeconds(Noon + c.after);

@@ -153,11 +153,11 @@ TEST_F(ReceiveLoopTest, Framing_LineFeedAfterCrStaysAtTheFrontOfTheNextLine) {
 
 TEST_F(ReceiveLoopTest, Framing_StartTimeIsTakenBeforeTheFirstLineIsHandled) {
     w->timeBase.StartTime.reset();
-    clock->setSeconds(100.0);
+    clock->advance(100);
     ASSERT_TRUE(pty.write("5\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
     ASSERT_TRUE(w->timeBase.StartTime.has_value());
-    EXPECT_FLOAT_EQ(*w->timeBase.StartTime, 100.0f);
+    EXPECT_EQ(*w->timeBase.StartTime, clock->SteadyUs());
     EXPECT_EQ(w->samples.store.AnalogTime(), std::vector<double>{0});
 }
 

@@ -1,12 +1,14 @@
-// The time base: start time, elapsed seconds across midnight, the one-second and midnight ticks.
+// The time base: elapsed seconds since the plot reset on the steady clock, whatever the time of
+// day does, and the one-second tick.
 #include "stream_test_util.h"
 #include "support/window_fixture.h"
+#include "text/numbers.h"
 #include "view/message_list.h"
 
 #include <QLineEdit>
 #include <QTimer>
+#include <cmath>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace trazeline::testing {
@@ -14,163 +16,153 @@ namespace {
 
 using TimeBase = WindowTest;
 
+/// What happens to the clocks between two samples of a steady stream.
+struct ClockEvent {
+    const char* name;
+    double resetAt;     ///< time of day of the plot reset, seconds since midnight
+    double realSeconds; ///< time that passes in the event
+    std::function<void(SettableClock&)> happen;
+};
+
+// 50 samples a second: elapsed times step by 0.02 s, also across the event, which only adds the
+// time that really passed in it. The data log keeps every record with the right elapsed time and
+// the time of day as the wall clock shows it; the trace moves on with every sample.
+TEST_F(TimeBase, ElapsedTimeRunsAtTheRealRateWhateverTheTimeOfDayDoes) {
+    constexpr double Suspended = 12.5 * 3600;
+    const std::vector<ClockEvent> events = {
+        {"the clock set back an hour", 10 * 3600, 0,
+         [](SettableClock& c) { c.setTimeOfDay(c.now().msecsSinceStartOfDay() / 1000.0 - 3600); }},
+        {"summer time ends: 03:00 becomes 02:00", 3 * 3600 - 0.6, 0,
+         [](SettableClock& c) { c.setTimeOfDay(c.now().msecsSinceStartOfDay() / 1000.0 - 3600); }},
+        {"the clock set nine hours forward", 10 * 3600, 0,
+         [](SettableClock& c) {
+             c.setTimeOfDay(c.now().msecsSinceStartOfDay() / 1000.0 + 9 * 3600);
+         }},
+        {"midnight", 86400 - 0.6, 0, [](SettableClock&) {}},
+        {"a suspend of 12.5 hours across midnight (23:00 to 11:30)", 23 * 3600, Suspended,
+         [](SettableClock& c) { c.advance(Suspended); }},
+    };
+    constexpr int Before = 30;
+    constexpr int After = 30;
+    for (const ClockEvent& event : events) {
+        SCOPED_TRACE(event.name);
+        StartWindow(event.resetAt);
+        QFile::remove(QStringLiteral("tarnikdat.txt"));
+        PlotOn(*w);
+        w->ui.chkMsgTimeStamp->setChecked(true);
+        w->ui.chkSaveData->setChecked(true);
+        w->ui.PicData->Cls();
+        QByteArray expectedLog;
+        std::vector<double> expectedTimes;
+        std::vector<std::string> shown, expectedShown;
+        for (int i = 1; i <= Before + After; ++i) {
+            clock->advance(0.02);
+            if (i == Before + 1) {
+                event.happen(*clock);
+            }
+            Receive("5");
+            const std::int64_t hundredths =
+                2 * i + (i > Before ? std::llround(event.realSeconds * 100) : 0);
+            const double t = double(hundredths) / 100;
+            expectedTimes.push_back(t);
+            expectedLog += clock->TimeOfDayText().toLatin1() + ',' + TwoDecimalText(t).c_str() +
+                           ',' + BlankSignedText(i).c_str() + ", 5, 0,\r\n";
+            shown.push_back(w->ui.txtDataTime->text().toStdString());
+            expectedShown.push_back(NumberText(t));
+        }
+        EXPECT_EQ(shown, expectedShown);
+        ASSERT_EQ(w->samples.store.AnalogTime().size(), expectedTimes.size());
+        for (std::size_t i = 0; i < expectedTimes.size(); ++i) {
+            EXPECT_DOUBLE_EQ(w->samples.store.AnalogTime()[i], expectedTimes[i]) << "sample " << i;
+        }
+        w->FlushLogs();
+        EXPECT_EQ(ReadFile("tarnikdat.txt"), expectedLog);
+        // Every piece of the trace goes forward by the time between its samples.
+        const std::vector<DrawnSegment> trace = SegmentsIn(*w, Black);
+        ASSERT_EQ(trace.size(), expectedTimes.size());
+        for (std::size_t i = 1; i < trace.size(); ++i) {
+            EXPECT_FLOAT_EQ(trace[i].x1, float(expectedTimes[i - 1])) << "piece " << i;
+            EXPECT_FLOAT_EQ(trace[i].x2, float(expectedTimes[i])) << "piece " << i;
+        }
+        Receive("Tank full");
+        EXPECT_EQ(MessageTexts().back(),
+                  clock->TimeOfDayText() + " (" +
+                      QString::fromStdString(BlankSignedText(expectedTimes.back())) +
+                      " ) Tank full");
+        w->ui.chkSaveData->setChecked(false);
+    }
+}
+
 TEST_F(TimeBase, ElapsedTimeRunsOnAcrossMidnight) {
     StartWindow(23 * 3600 + 59 * 60); // the reset at 23:59:00
     PlotOn(*w);
     w->ui.chkMsgTimeStamp->setChecked(true);
-    ASSERT_EQ(w->timeBase.StartTime, 86340.0f);
-
-    clock->setSeconds(86350);
-    w->Timer1_Timer();
-    ASSERT_TRUE(w->ui.TmrMidnight->isActive());
-    clock->setSeconds(0.01);
-    w->TmrMidnight_Timer();
-    EXPECT_EQ(w->timeBase.DayOffset, 86400);
-    EXPECT_FALSE(w->ui.TmrMidnight->isActive());
-
     clock->setSeconds(30); // 00:00:30
-    EXPECT_DOUBLE_EQ(w->ElapsedTime(), 90.0);
     Receive("5");
     EXPECT_EQ(w->ui.txtDataTime->text(), "90");
     Receive("Tank full");
     EXPECT_EQ(w->ui.lstMsgs->text(0), clock->TimeOfDayText() + " ( 90 ) Tank full");
+    // A second midnight, a day later.
+    clock->advance(86400);
+    Receive("6");
+    EXPECT_EQ(w->ui.txtDataTime->text(), "86490");
 }
 
-TEST_F(TimeBase, OneSecondTickClearsTheLineCountAndArmsTheMidnightWatchLate) {
-    struct Case {
-        double clockSeconds;
-        bool arms;
-    };
-    for (const Case c :
-         {Case{43200, false}, Case{86300, false}, Case{86300.5, true}, Case{86399.99, true}}) {
-        StartWindow(43200);
-        w->timeBase.LineCount = 200;
-        clock->setSeconds(c.clockSeconds);
-        w->Timer1_Timer();
-        EXPECT_EQ(w->timeBase.LineCount, 0) << c.clockSeconds;
-        EXPECT_EQ(w->ui.TmrMidnight->isActive(), c.arms) << c.clockSeconds;
-        EXPECT_EQ(w->timeBase.DayOffset, 0) << c.clockSeconds;
-    }
-}
-
-TEST_F(TimeBase, MidnightWatchCountsTheRollOverOnceAndDisarms) {
-    struct Case {
-        double clockSeconds;
-        bool counts;
-    };
-    // Any reading past midnight counts it, also one the watch first sees late.
-    for (const Case c :
-         {Case{86399.5, false}, Case{0, true}, Case{1.99, true}, Case{2.0, true}, Case{5, true}}) {
-        StartWindow(86350);
-        w->Timer1_Timer();
-        ASSERT_TRUE(w->ui.TmrMidnight->isActive());
-        clock->setSeconds(c.clockSeconds);
-        w->TmrMidnight_Timer();
-        EXPECT_EQ(w->timeBase.DayOffset, c.counts ? 86400 : 0) << c.clockSeconds;
-        EXPECT_EQ(w->ui.TmrMidnight->isActive(), !c.counts) << c.clockSeconds;
-        // Further ticks and readings the same day count nothing more.
-        clock->advance(0.5);
-        w->TmrMidnight_Timer();
-        w->Timer1_Timer();
-        EXPECT_EQ(w->timeBase.DayOffset, c.counts ? 86400 : 0) << c.clockSeconds;
-    }
-}
-
-TEST_F(TimeBase, MidnightMissedWhileSuspendedIsCountedByTheFirstReadingAfter) {
-    // The reset at 23:59:00, the watch armed, then the machine sleeps until 01:00:00.
-    using Wake = std::function<void(frmTrazeline&)>;
-    const std::vector<std::pair<const char*, Wake>> wakes = {
-        {"a sample", [](frmTrazeline&) {}},
-        {"the one-second tick", [](frmTrazeline& win) { win.Timer1_Timer(); }},
-        {"a late midnight tick", [](frmTrazeline& win) { win.TmrMidnight_Timer(); }},
-    };
-    for (const auto& [name, wake] : wakes) {
-        SCOPED_TRACE(name);
-        StartWindow(86340);
-        PlotOn(*w);
-        clock->setSeconds(86350);
-        w->Timer1_Timer();
-        clock->setSeconds(3600);
-        wake(*w);
-        Receive("5");
-        EXPECT_EQ(w->ui.txtDataTime->text(), "3660");
-        EXPECT_EQ(w->timeBase.DayOffset, 86400);
-        EXPECT_FALSE(w->ui.TmrMidnight->isActive());
-        clock->setSeconds(3610);
-        Receive("6");
-        EXPECT_EQ(w->ui.txtDataTime->text(), "3670");
-    }
-}
-
-TEST_F(TimeBase, SampleBeforeTheMidnightTickIsNotCountedTwice) {
-    StartWindow(86340);
+TEST_F(TimeBase, AResetStartsTheCountAfreshWhateverTheTimeOfDayReads) {
+    StartWindow(43200);
     PlotOn(*w);
-    clock->setSeconds(86399);
-    w->Timer1_Timer();
-    clock->setSeconds(0.5);
-    Receive("5");
-    clock->setSeconds(0.51);
-    w->TmrMidnight_Timer();
-    EXPECT_EQ(w->timeBase.DayOffset, 86400);
-    EXPECT_FALSE(w->ui.TmrMidnight->isActive());
-    EXPECT_EQ(w->ui.txtDataTime->text(), "60.5");
-}
-
-TEST_F(TimeBase, ClockSetBackNeverMakesElapsedTimesRunBackwards) {
-    StartWindow(43200); // reset at 12:00:00
-    PlotOn(*w);
-    w->ui.chkMsgTimeStamp->setChecked(true);
-    clock->setSeconds(43260);
+    clock->advance(60);
     Receive("1");
     EXPECT_EQ(w->ui.txtDataTime->text(), "60");
-    // Daylight-saving time ends: the clock goes back an hour.
-    clock->setSeconds(43260 - 3600 + 10);
-    Receive("2");
-    Receive("%1");
-    Receive("late");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "60");
-    EXPECT_GE(w->samples.store.BinTime()[0], 60.0);
-    EXPECT_TRUE(MessageTexts().back().contains(QStringLiteral("( 60 ) late")))
-        << MessageTexts().back().toStdString();
-    EXPECT_EQ(w->timeBase.DayOffset, 0);
-    // Once the clock has caught up, times follow it again as before.
-    clock->setSeconds(43300);
-    Receive("3");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "100");
-    // A reset starts the count afresh from the clock as it reads now.
-    clock->setSeconds(40000);
+    clock->setTimeOfDay(40000); // set back, then a reset
     w->cmdResetPlot_Click();
-    clock->setSeconds(40002);
-    Receive("4");
+    clock->advance(2);
+    Receive("2");
     EXPECT_EQ(w->ui.txtDataTime->text(), "2");
+}
+
+TEST_F(TimeBase, OneSecondTickClearsTheLineCountAtAnyTimeOfDay) {
+    for (const double timeOfDay : {43200.0, 86300.5, 86399.99, 0.5}) {
+        StartWindow(43200);
+        PlotOn(*w);
+        clock->setSeconds(timeOfDay);
+        w->timeBase.LineCount = 200;
+        w->Timer1_Timer();
+        EXPECT_EQ(w->timeBase.LineCount, 0) << timeOfDay;
+    }
 }
 
 TEST_F(TimeBase, StartTimeIsTakenOnlyWhileEmpty) {
     StartWindow(43200);
     w->timeBase.StartTime.reset();
-    clock->setSeconds(100);
+    clock->advance(100);
     w->EnsureStartTime();
-    EXPECT_EQ(w->timeBase.StartTime, 100.0f);
-    clock->setSeconds(200);
+    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
+    clock->advance(100);
     w->EnsureStartTime();
-    EXPECT_EQ(w->timeBase.StartTime, 100.0f);
+    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs() - 100000000);
     EXPECT_DOUBLE_EQ(w->ElapsedTime(), 100.0);
 }
 
 TEST_F(TimeBase, AnalogTimesRoundDownToHundredthsAndBinaryTimesDoNot) {
-    StartWindow(12 * 3600); // reset at 12:00:00.000
-    PlotOn(*w);
-    clock->setSeconds(12 * 3600 + 12.345); // 12:00:12.345
-    // The clock reading is single precision: 43212.345 is held as 43212.34375.
-    const double exact = double(float(12 * 3600 + 12.345)) - 12 * 3600;
-    Receive("1");
-    Receive("%1");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "12.34");
-    ASSERT_EQ(w->samples.store.AnalogTime().size(), 1u);
-    EXPECT_DOUBLE_EQ(w->samples.store.AnalogTime()[0], 12.34);
-    ASSERT_EQ(w->samples.store.BinTime().size(), 1u);
-    EXPECT_DOUBLE_EQ(w->samples.store.BinTime()[0], exact);
-    EXPECT_GT(w->samples.store.BinTime()[0], 12.34);
+    struct Case {
+        double after; ///< seconds after the reset
+        const char* analog;
+    };
+    // 0.29 s is 28.999... hundredths in binary floating point; it still shows as 0.29.
+    for (const Case c : {Case{12.345, "12.34"}, Case{0.29, ".29"}, Case{7.999999, "7.99"},
+                         Case{36000.07, "36000.07"}}) {
+        SCOPED_TRACE(c.after);
+        StartWindow(12 * 3600); // reset at 12:00:00.000
+        PlotOn(*w);
+        clock->advance(c.after);
+        Receive("1");
+        Receive("%1");
+        ASSERT_EQ(w->samples.store.AnalogTime().size(), 1u);
+        EXPECT_EQ(TwoDecimalText(w->samples.store.AnalogTime()[0]), c.analog);
+        ASSERT_EQ(w->samples.store.BinTime().size(), 1u);
+        EXPECT_DOUBLE_EQ(w->samples.store.BinTime()[0], c.after);
+    }
 }
 
 } // namespace

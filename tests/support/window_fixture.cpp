@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <utility>
 
 namespace trazeline::testing {
 
@@ -24,8 +25,12 @@ void WindowTest::TearDown() {
 
 void WindowTest::CreateWindow(double clockSeconds) {
     clock->setSeconds(clockSeconds);
+    CreateWindowOn(clock);
+}
+
+void WindowTest::CreateWindowOn(std::shared_ptr<Clock> windowClock) {
     Seams seams;
-    seams.clock = clock;
+    seams.clock = std::move(windowClock);
     seams.reporter = reporter;
     seams.logWrites = disk;
     window = std::make_unique<frmTrazeline>(seams);
@@ -34,6 +39,15 @@ void WindowTest::CreateWindow(double clockSeconds) {
 
 void WindowTest::StartWindow(double clockSeconds) {
     CreateWindow(clockSeconds);
+    Start();
+}
+
+void WindowTest::StartWindowOn(std::shared_ptr<Clock> windowClock) {
+    CreateWindowOn(std::move(windowClock));
+    Start();
+}
+
+void WindowTest::Start() {
     w->Form_Load();
     w->Timer2_Timer();
     w->ui.PicData->setRecording(true);

@@ -23,6 +23,8 @@ protected:
     /// Creates and starts the window (Form_Load) with the clock at `clockSeconds`, closes the
     /// splash, and turns on segment recording on the canvas.
     void StartWindow(double clockSeconds = 12 * 3600.0);
+    /// The same on another clock than the settable one (the system's, say).
+    void StartWindowOn(std::shared_ptr<Clock> windowClock);
     /// Writes both time fields and applies them, as code does (failures reach the caller).
     void SetTimeWindow(const QString& min, const QString& max);
     /// Writes both value fields and applies them, as code does (failures reach the caller).
@@ -44,6 +46,10 @@ protected:
     frmTrazeline* w = nullptr; ///< window.get()
     QTemporaryDir workDir;
     QString previousDir;
+
+private:
+    void CreateWindowOn(std::shared_ptr<Clock> windowClock);
+    void Start(); ///< Form_Load, the splash closed, segments recorded
 };
 
 } // namespace trazeline::testing

@@ -354,8 +354,7 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_WritesTheStoreByteForByte) {
     EXPECT_EQ(reporter->saves[0].filter, QStringLiteral("CSV files (*.csv)"));
     // The name carries the clock's time of day (two seconds after noon by now).
     EXPECT_TRUE(reporter->saves[0].proposedPath.endsWith(QStringLiteral("-120002.csv")));
-    // Analog times are stored rounded down to hundredths, binary times as the single-precision
-    // clock gave them (43201.3 s reads as 43201.30078125).
+    // Analog times are stored rounded down to hundredths, binary times unrounded.
     EXPECT_EQ(ReadFile(path).toStdString(), "time_s,value\n"
                                             "0.5,12.75\n"
                                             "1.25,0.30000000000000004\n"
@@ -363,7 +362,7 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_WritesTheStoreByteForByte) {
                                             "\n"
                                             "time_s,bits\n"
                                             "0.75,\"10,\"\"1\xC3\xA9\"\n"
-                                            "1.30078125,0011\n"
+                                            "1.3,0011\n"
                                             "2,\n");
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
