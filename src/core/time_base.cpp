@@ -12,8 +12,8 @@ namespace trazeline::core {
 namespace {
 constexpr std::int64_t UsPerSecond = 1000000;
 constexpr std::int64_t UsPerHundredth = 10000;
-// A step as long as this still writes its window's left edge exactly, in far more than 15
-// digits' worth of seconds (millions of years).
+// The longest step: every step's seconds stay whole numbers a double holds exactly (below
+// 2^53), for recordings of millions of years.
 constexpr std::int64_t LongestStep = std::int64_t(1) << 31;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
