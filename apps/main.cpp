@@ -1,7 +1,7 @@
 // Trazeline: a live serial strip-chart for the Tarnik microcontroller.
 #include "platform/window_system_start.h"
-#include "shell/command_line.h"
 #include "shell/frm_trazeline.h"
+#include "text/command_line.h"
 #include "text/version.h"
 
 #include <QApplication>

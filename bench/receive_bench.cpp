@@ -13,7 +13,7 @@
 //
 // The summary prints lines per second of both paths against their goals and their ratio, and
 // what the data log adds to a line.
-#include "platform/reporter.h"
+#include "draw/reporter.h"
 #include "shell/frm_trazeline.h"
 #include "support/pseudo_terminal.h"
 #include "view/message_list.h"

@@ -75,3 +75,61 @@ function(trazeline_forbid_in_link_closure target forbidden)
     cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
       CALL _trazeline_check_forbidden [[${target}]] [[${forbidden}]])")
 endfunction()
+
+# The include folders of every installed Qt module (QtCore, QtGui, QtWidgets, ...), found beside
+# Qt Core's own.
+function(_trazeline_qt_module_dirs out)
+  get_target_property(core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+  set(root "")
+  foreach(dir IN LISTS core_dirs)
+    if(dir MATCHES "^(.*)/QtCore$")
+      set(root "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(NOT root)
+    message(FATAL_ERROR "the include folder of Qt Core is not among ${core_dirs}")
+  endif()
+  file(GLOB modules LIST_DIRECTORIES true "${root}/Qt*")
+  list(FILTER modules EXCLUDE REGEX "\\.")
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Checks the includes of the source folder `folder` (under src/) before `target` is compiled:
+# the build fails when one of its files includes a header of a Qt module other than those named
+# after QT (the module names without "Qt": Core, SerialPort, ...; ANY for every module), or a
+# header from one of the folders named after ABOVE. The rules go to <build>/layers/<folder>.cmake,
+# which the layer tests read too.
+function(trazeline_check_includes target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "QT;ABOVE")
+  set(forbidden "")
+  if(NOT "ANY" IN_LIST arg_QT)
+    _trazeline_qt_module_dirs(modules)
+    foreach(dir IN LISTS modules)
+      get_filename_component(module "${dir}" NAME)
+      string(REGEX REPLACE "^Qt" "" module "${module}")
+      if(NOT module IN_LIST arg_QT)
+        list(APPEND forbidden "${dir}")
+      endif()
+    endforeach()
+  endif()
+  set(source_dir "${PROJECT_SOURCE_DIR}/src")
+  set(rules "${PROJECT_BINARY_DIR}/layers/${folder}.cmake")
+  file(CONFIGURE OUTPUT "${rules}" CONTENT [[
+set(FOLDER "@folder@")
+set(SOURCE_DIR "@source_dir@")
+set(QT_FORBIDDEN_DIRS "@forbidden@")
+set(ABOVE "@arg_ABOVE@")
+]] @ONLY)
+  get_target_property(files ${target} SOURCES)
+  get_target_property(files_dir ${target} SOURCE_DIR)
+  list(TRANSFORM files PREPEND "${files_dir}/" REGEX "^[^/$]")
+  set(stamp "${PROJECT_BINARY_DIR}/layers/${folder}.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} "-DRULES=${rules}" -P "${PROJECT_SOURCE_DIR}/cmake/IncludeCheck.cmake"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${files} "${rules}" "${PROJECT_SOURCE_DIR}/cmake/IncludeCheck.cmake"
+    COMMENT "Checking the includes of src/${folder}/"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_includes)
+endfunction()

@@ -28,9 +28,9 @@
 // could store is refused by the reset, as on a small machine. A large store costs little in a
 // plain build (its pages are taken only as samples arrive), but the address sanitizer marks
 // every byte of it on allocation and again on release.
+#include "draw/reporter.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
-#include "platform/reporter.h"
 #include "plot/sample_store.h"
 #include "shell/frm_trazeline.h"
 #include "text/failure.h"

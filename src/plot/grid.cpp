@@ -1,5 +1,5 @@
 // frmTrazeline: the green ten-by-ten grid.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "plot/plot_look.h"
 #include "shell/frm_trazeline.h"
 

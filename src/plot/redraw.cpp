@@ -1,5 +1,5 @@
 // frmTrazeline: the full redraw of labels, grid and both traces from the sample store.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "plot/plot_look.h"
 #include "plot/trace_walk.h"
 #include "shell/frm_trazeline.h"

@@ -1,5 +1,5 @@
 // frmTrazeline: the plot reset, a new recording at time zero.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Bulk drawing of the full redraw's traces, reduced per pixel column when samples are dense.
 #include "plot/trace_batch.h"
 
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // more samples than a few per pixel column, reduced to what the pixel columns can show.
 #pragma once
 
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "text/numbers.h"
 
 #include <QColor>

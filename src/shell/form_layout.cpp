@@ -1,6 +1,6 @@
 // frmTrazeline: the control table and the construction of every control from it.
-#include "platform/field_style.h"
-#include "platform/plot_canvas.h"
+#include "draw/field_style.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "shell/wrap_widgets.h"
 #include "stream/stream_constants.h"

@@ -1,5 +1,5 @@
 // frmTrazeline: every signal connection of the main window, in one place.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
 

@@ -1,7 +1,7 @@
 // frmTrazeline: construction and destruction of the main window.
 #include "shell/frm_trazeline.h"
 
-#include "platform/frame_pacer.h"
+#include "draw/frame_pacer.h"
 #include "platform/log_file.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_about.h"

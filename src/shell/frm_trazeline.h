@@ -1,9 +1,9 @@
 // The main window: every control, all plot state, and every handler of the program.
 #pragma once
 
+#include "draw/reporter.h"
 #include "platform/clock.h"
 #include "platform/instance_slots.h"
-#include "platform/reporter.h"
 #include "plot/plot_state.h"
 #include "text/failure.h"
 

@@ -1,6 +1,6 @@
 // The help viewer and F1.
 #include "shell/help_viewer.h"
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 
 #include <QAction>

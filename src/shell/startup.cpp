@@ -1,5 +1,5 @@
 // frmTrazeline: start-up with splash, the splash's end, and shutdown.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_about.h"
 #include "shell/frm_trazeline.h"
 #include "shell/help_viewer.h"

@@ -1,5 +1,5 @@
 // frmTrazeline: analog samples, the time-window follow step and the sample-limit check.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 

@@ -1,5 +1,5 @@
 // frmTrazeline: binary samples, drawn as stacked blue traces, one lane per bit.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "plot/plot_look.h"
 #include "shell/frm_trazeline.h"
 #include "stream/stream_constants.h"

@@ -1,6 +1,6 @@
 // frmTrazeline: what a run of lines holds back until it ends, and the redraw it holds.
-#include "platform/frame_pacer.h"
-#include "platform/plot_canvas.h"
+#include "draw/frame_pacer.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // frmTrazeline: the apply operations of the axis and setting fields.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 

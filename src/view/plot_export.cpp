@@ -1,6 +1,6 @@
 // frmTrazeline: the plot's context menu: the plot as an image, the samples as CSV, the pointer
 // value.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "platform/whole_file.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"

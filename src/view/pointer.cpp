@@ -1,5 +1,5 @@
 // frmTrazeline: the plot pointer readout, the Shift-drag zoom and the canvas look switch.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 #include "view/pointer_look.h"

@@ -1,7 +1,7 @@
 // From serial bytes to pixels and log files: a real tarnik-sim process feeds the real window
 // (offscreen) through a pseudo-terminal offered as a virtual port.
+#include "draw/plot_canvas.h"
 #include "e2e/sim_process.h"
-#include "platform/plot_canvas.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"

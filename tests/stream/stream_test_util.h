@@ -1,7 +1,7 @@
 // Small helpers shared by the stream tests: log file contents and the traces drawn on the plot.
 #pragma once
 
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 
 #include <QCheckBox>

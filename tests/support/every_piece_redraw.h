@@ -2,7 +2,7 @@
 // reference the reduced redraw is checked against (tests/plot) and measured against (bench/).
 #pragma once
 
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 

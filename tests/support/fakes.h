@@ -1,9 +1,9 @@
 // Test doubles for the window's seams: settable clocks and a scripted reporter.
 #pragma once
 
+#include "draw/reporter.h"
 #include "platform/clock.h"
 #include "platform/log_file.h"
-#include "platform/reporter.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // working directory (so log files never collide between tests).
 #pragma once
 
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"
 

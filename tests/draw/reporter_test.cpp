@@ -1,5 +1,5 @@
 // The real save dialog behind the reporter seam, answered by a timer while it is open.
-#include "platform/reporter.h"
+#include "draw/reporter.h"
 
 #include <QApplication>
 #include <QDir>

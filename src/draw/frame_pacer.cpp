@@ -1,5 +1,5 @@
 // FramePacer: at most one repaint of a window per display frame.
-#include "platform/frame_pacer.h"
+#include "draw/frame_pacer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 // CachedFieldStyle: line-edit panels drawn once and copied.
-#include "platform/field_style.h"
+#include "draw/field_style.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // The plot canvas: retained image, user coordinates, clipped aliased lines and pointer events.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 
 #include "text/failure.h"
 

@@ -1,5 +1,5 @@
 // The command line: what each argument list asks for and prints.
-#include "shell/command_line.h"
+#include "text/command_line.h"
 
 #include <gtest/gtest.h>
 

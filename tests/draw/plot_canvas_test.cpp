@@ -1,5 +1,5 @@
 // Plot canvas: coordinates, retained image, clipped lines, recording and pointer events.
-#include "platform/plot_canvas.h"
+#include "draw/plot_canvas.h"
 #include "text/failure.h"
 
 #include <QApplication>

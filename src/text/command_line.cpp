@@ -1,5 +1,5 @@
 // Command-line reading: deliberately without Qt, so that it runs before QApplication exists.
-#include "shell/command_line.h"
+#include "text/command_line.h"
 #include "text/version.h"
 
 namespace trazeline {

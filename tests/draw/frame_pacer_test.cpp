@@ -1,5 +1,5 @@
 // Frame pacer: a window repaints at most once per frame, and nothing waits longer than that.
-#include "platform/frame_pacer.h"
+#include "draw/frame_pacer.h"
 
 #include <QApplication>
 #include <QLabel>

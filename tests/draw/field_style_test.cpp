@@ -1,5 +1,5 @@
 // Cached field panels: a field drawn with the copied panel looks as one drawn by its style.
-#include "platform/field_style.h"
+#include "draw/field_style.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // The real message boxes and beep.
-#include "platform/reporter.h"
+#include "draw/reporter.h"
 
 #include <QApplication>
 #include <QFileDialog>

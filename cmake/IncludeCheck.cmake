@@ -1,0 +1,66 @@
+# Reads every #include of one source folder and fails when one reaches a Qt module the folder's
+# layer may not use, or a folder of a higher layer. The build runs it before compiling the
+# folder's library (trazeline_check_includes in cmake/Layers.cmake); the layer tests run it on
+# altered copies.
+#   cmake -DRULES=<build>/layers/<folder>.cmake [-DSOURCE_DIR=<copy of src>] -P IncludeCheck.cmake
+# The rules file sets FOLDER, SOURCE_DIR, QT_FORBIDDEN_DIRS (the include folders of the Qt
+# modules that are not allowed) and ABOVE (the folders of the higher layers). A header is
+# refused however it is spelled: <QPainter>, <qpainter.h>, <QtGui/QPainter>, <QtGui>,
+# "shell/x.h", "../shell/x.h", "src/shell/x.h".
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED RULES)
+  message(FATAL_ERROR "IncludeCheck.cmake needs -DRULES=<rules file>")
+endif()
+set(source_dir_override "${SOURCE_DIR}")
+include("${RULES}")
+if(source_dir_override)
+  set(SOURCE_DIR "${source_dir_override}")
+endif()
+if(NOT IS_DIRECTORY "${SOURCE_DIR}/${FOLDER}")
+  message(FATAL_ERROR "no folder ${SOURCE_DIR}/${FOLDER}")
+endif()
+
+set(forbidden_modules "")
+foreach(dir IN LISTS QT_FORBIDDEN_DIRS)
+  get_filename_component(module "${dir}" NAME)
+  list(APPEND forbidden_modules "${module}")
+endforeach()
+string(JOIN "|" module_alternatives ${forbidden_modules})
+string(JOIN "|" above_alternatives ${ABOVE})
+
+file(GLOB_RECURSE files "${SOURCE_DIR}/${FOLDER}/*.h" "${SOURCE_DIR}/${FOLDER}/*.cpp")
+if(NOT files)
+  message(FATAL_ERROR "no source files in ${SOURCE_DIR}/${FOLDER}")
+endif()
+set(offences "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(header "${CMAKE_MATCH_1}")
+    set(why "")
+    if(above_alternatives AND header MATCHES "^(.*/)?(${above_alternatives})/")
+      set(why "the higher folder ${CMAKE_MATCH_2}/")
+    elseif(module_alternatives AND header MATCHES "^(${module_alternatives})(/|$)")
+      set(why "${CMAKE_MATCH_1}")
+    else()
+      foreach(dir IN LISTS QT_FORBIDDEN_DIRS)
+        if(NOT header MATCHES "/" AND EXISTS "${dir}/${header}")
+          get_filename_component(why "${dir}" NAME)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(why)
+      file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
+      string(STRIP "${line}" line)
+      string(APPEND offences "\n  ${name}: ${line}   (${why})")
+    endif()
+  endforeach()
+endforeach()
+
+if(offences)
+  message(FATAL_ERROR "${FOLDER}/ must include no header of a higher layer:${offences}")
+endif()
