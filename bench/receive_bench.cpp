@@ -16,6 +16,7 @@
 #include "draw/reporter.h"
 #include "shell/frm_trazeline.h"
 #include "support/pseudo_terminal.h"
+#include "support/window_probe.h"
 #include "view/message_list.h"
 
 #include "bench_start.h"
@@ -39,6 +40,7 @@
 namespace {
 
 using namespace trazeline;
+using trazeline::testing::WindowProbe;
 
 constexpr double HandlerGoal = 100000; // lines per second on one core
 constexpr double PtyGoal = 20000;
@@ -75,7 +77,7 @@ struct Rig {
         window = std::make_unique<frmTrazeline>(seams);
         window->Form_Load();
         window->Timer2_Timer(); // the splash closes
-        window->ui.chkPlot->setChecked(true);
+        WindowProbe(*window).ui.chkPlot->setChecked(true);
         QApplication::processEvents();
     }
 };
@@ -110,7 +112,7 @@ void Logged(benchmark::State& state) {
     }
     {
         Rig rig;
-        rig.window->ui.chkSaveData->setChecked(true);
+        WindowProbe(*rig.window).ui.chkSaveData->setChecked(true);
         RunBatches(state, *rig.window);
         if (rig.reporter->boxes > 0) state.SkipWithError("a message box came up");
     }
@@ -126,18 +128,19 @@ void Logged(benchmark::State& state) {
 void Messages(benchmark::State& state) {
     Rig rig;
     frmTrazeline& w = *rig.window;
+    WindowProbe probe(w);
     w.show();
     const int from = int(state.range(0));
     const int span = int(state.range(1));
     std::int64_t line = 0;
     for (auto _ : state) {
-        const int held = w.ui.lstMsgs->count();
+        const int held = probe.ui.lstMsgs->count();
         if (held < from || held >= from + span) {
             state.PauseTiming();
-            w.ui.lstMsgs->clear();
-            while (w.ui.lstMsgs->count() < from) {
-                w.ui.lstMsgs->append(
-                    QStringLiteral("earlier message %1").arg(w.ui.lstMsgs->count()));
+            probe.ui.lstMsgs->clear();
+            while (probe.ui.lstMsgs->count() < from) {
+                probe.ui.lstMsgs->append(
+                    QStringLiteral("earlier message %1").arg(probe.ui.lstMsgs->count()));
             }
             QApplication::processEvents();
             state.ResumeTiming();
@@ -171,9 +174,10 @@ void Pty(benchmark::State& state) {
     }
     Rig rig;
     frmTrazeline& w = *rig.window;
-    w.ui.cboCom->setCurrentIndex(0);
-    w.ui.chkConnect->setChecked(true);
-    if (rig.reporter->boxes > 0 || !w.ui.chkConnect->isChecked()) {
+    WindowProbe probe(w);
+    probe.ui.cboCom->setCurrentIndex(0);
+    probe.ui.chkConnect->setChecked(true);
+    if (rig.reporter->boxes > 0 || !probe.ui.chkConnect->isChecked()) {
         state.SkipWithError("the virtual port did not open");
         return;
     }
@@ -186,8 +190,8 @@ void Pty(benchmark::State& state) {
         const QString marker = QStringLiteral("end of batch %1").arg(line);
         text += marker.toLatin1() + "\r";
         const auto batchShown = [&] {
-            const int count = w.ui.lstMsgs->count();
-            return count > 0 && w.ui.lstMsgs->text(count - 1).contains(marker);
+            const int count = probe.ui.lstMsgs->count();
+            return count > 0 && probe.ui.lstMsgs->text(count - 1).contains(marker);
         };
         state.ResumeTiming();
         std::thread writer([&] { pty.write(text); });
@@ -205,7 +209,7 @@ void Pty(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(line);
-    w.ui.chkConnect->setChecked(false);
+    probe.ui.chkConnect->setChecked(false);
 }
 
 /// Console output as usual; keeps lines per second of every case for the summary.

@@ -8,9 +8,9 @@
 // bytes the store takes per analog and per binary sample. The summarised redraw is repeated five
 // times and its fastest repetition counts, so that other work on the machine does not decide
 // whether its cost goals are met.
-#include "../tests/support/every_piece_redraw.h"
 #include "plot/trace_walk.h"
 #include "shell/frm_trazeline.h"
+#include "support/every_piece_redraw.h"
 #include "text/numbers.h"
 
 #include "bench_start.h"
@@ -32,6 +32,7 @@
 namespace {
 
 using namespace trazeline;
+using trazeline::testing::WindowProbe;
 
 enum class Series { Analog, Binary };
 enum class Way { Summarised, Walked, EveryPiece };
@@ -54,11 +55,11 @@ double CostGoal(std::int64_t samples) {
 }
 
 /// One offscreen main window for all cases; its canvas is the window's 400 x 250 plot.
-frmTrazeline& Window() {
-    static frmTrazeline* window = [] {
+WindowProbe& Window() {
+    static WindowProbe* window = [] {
         auto* w = new frmTrazeline();
         w->show();
-        return w;
+        return new WindowProbe(*w);
     }();
     return *window;
 }
@@ -71,7 +72,7 @@ void Load(Series series, std::int64_t n) {
     if (series == loadedSeries && n == loadedSamples) {
         return;
     }
-    frmTrazeline& w = Window();
+    WindowProbe& w = Window();
     w.samples.store.Recreate(0); // frees the previous data set before the next is made
     w.samples.store.Recreate(double(n));
     w.samples.AnalogCount = 0;
@@ -101,7 +102,7 @@ void Load(Series series, std::int64_t n) {
     loadedSamples = n;
 }
 
-void Labels(frmTrazeline& w) {
+void Labels(WindowProbe& w) {
     for (int i = 1; i <= 9; ++i) {
         w.ui.lblAtick[i - 1]->setText(QString::fromStdString(
             TickText(w.limits.AMin + i * ((w.limits.AMax - w.limits.AMin) / 10))));
@@ -113,7 +114,7 @@ void Labels(frmTrazeline& w) {
 }
 
 /// The redraw before the summary: the same batch, handed every stored sample.
-void WalkedRedraw(frmTrazeline& w) {
+void WalkedRedraw(WindowProbe& w) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     Labels(w);
     PlotCanvas& c = *w.ui.PicData;
@@ -125,7 +126,7 @@ void WalkedRedraw(frmTrazeline& w) {
 }
 
 /// The plain redraw: labels, then clear, grid and one canvas line per trace piece.
-void EveryPieceRedraw(frmTrazeline& w) {
+void EveryPieceRedrawAndLabels(WindowProbe& w) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     Labels(w);
     trazeline::testing::EveryPieceRedraw(w);
@@ -139,7 +140,7 @@ std::string CaseName(Series s, std::int64_t n, int pen, Way way) {
 
 void RunCase(benchmark::State& state, Series series, std::int64_t n, int pen, Way way) {
     Load(series, n);
-    frmTrazeline& w = Window();
+    WindowProbe& w = Window();
     w.ui.PicData->setDrawWidth(pen);
     for (auto _ : state) {
         switch (way) {
@@ -150,7 +151,7 @@ void RunCase(benchmark::State& state, Series series, std::int64_t n, int pen, Wa
             WalkedRedraw(w);
             break;
         case Way::EveryPiece:
-            EveryPieceRedraw(w);
+            EveryPieceRedrawAndLabels(w);
             break;
         }
         benchmark::DoNotOptimize(w.ui.PicData->image().constBits());

@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "plot/sample_store.h"
 #include "shell/frm_trazeline.h"
+#include "support/window_probe.h"
 #include "text/failure.h"
 #include "view/message_list.h"
 
@@ -61,6 +62,7 @@
 namespace {
 
 using trazeline::frmTrazeline;
+using trazeline::testing::WindowProbe;
 
 constexpr std::uint8_t Escape = 0xFF;
 constexpr int MessagesShown = 500; // the list's own limit
@@ -150,12 +152,13 @@ struct Harness {
         seams.reporter = reporter;
         window = std::make_unique<frmTrazeline>(seams);
         w = window.get();
+        probe = std::make_unique<WindowProbe>(*w);
         w->Form_Load();
         w->Timer2_Timer();
         // Ticks come from the input only, so that one input does the same each time it runs.
-        w->ui.Timer1->stop();
-        w->ui.chkSaveData->setChecked(true);
-        w->ui.chkSaveMsgs->setChecked(true);
+        probe->ui.Timer1->stop();
+        probe->ui.chkSaveData->setChecked(true);
+        probe->ui.chkSaveMsgs->setChecked(true);
     }
 
     void FillMessageList() {
@@ -166,8 +169,8 @@ struct Harness {
             }
             return texts;
         }();
-        for (int k = w->ui.lstMsgs->count(); k < MessagesShown; ++k) {
-            w->ui.lstMsgs->append(earlier[k]);
+        for (int k = probe->ui.lstMsgs->count(); k < MessagesShown; ++k) {
+            probe->ui.lstMsgs->append(earlier[k]);
         }
     }
 
@@ -182,22 +185,22 @@ struct Harness {
         auto press = [](QAbstractButton* button) { button->click(); };
         switch (p % 8) {
         case 0:
-            press(w->ui.cmdDelDat);
+            press(probe->ui.cmdDelDat);
             break;
         case 1:
-            press(w->ui.cmdDelMsgFile);
+            press(probe->ui.cmdDelMsgFile);
             break;
         case 2:
-            press(w->ui.cmdResetPlot);
+            press(probe->ui.cmdResetPlot);
             break;
         case 3:
-            press(w->ui.cmdClearMsgs);
+            press(probe->ui.cmdClearMsgs);
             break;
         case 4:
-            press(w->ui.cmdClearMM);
+            press(probe->ui.cmdClearMM);
             break;
         case 5:
-            press(w->ui.chkPlot);
+            press(probe->ui.chkPlot);
             break;
         case 6:
             // Topping the list up is a shortcut of the harness, not something a user or the
@@ -240,26 +243,27 @@ struct Harness {
 
     /// Keeps the window's state small enough that each input stays fast.
     void Trim() {
-        if (std::size_t(w->ui.cboASpans->count()) > PresetListLimit) {
+        if (std::size_t(probe->ui.cboASpans->count()) > PresetListLimit) {
             // Back to the five start-up presets, in one removal.
-            const QSignalBlocker quiet(w->ui.cboASpans);
-            w->ui.cboASpans->model()->removeRows(5, w->ui.cboASpans->count() - 5);
+            const QSignalBlocker quiet(probe->ui.cboASpans);
+            probe->ui.cboASpans->model()->removeRows(5, probe->ui.cboASpans->count() - 5);
         }
-        if (w->samples.AnalogCount > StoredSampleLimit || w->samples.BinCount > StoredSampleLimit) {
+        if (probe->samples.AnalogCount > StoredSampleLimit ||
+            probe->samples.BinCount > StoredSampleLimit) {
             trazeline::Attempt([&] { w->cmdResetPlot_Click(); });
         }
-        if (w->limits.MaxSamples > double(StoredSampleLimit) ||
-            w->limits.MaxSamples < double(DefaultPoints)) {
+        if (probe->limits.MaxSamples > double(StoredSampleLimit) ||
+            probe->limits.MaxSamples < double(DefaultPoints)) {
             // A point count left large by one input would make every later reset size a huge
             // store, which the address sanitizer makes slow to set aside; one left small would
             // make every sample of every later input restart the plot. An input that wants a
             // small count sets it itself.
-            w->ui.txtMaxSamples->setText(QString::number(DefaultPoints));
+            probe->ui.txtMaxSamples->setText(QString::number(DefaultPoints));
             trazeline::Attempt([&] { w->txtMaxSamples_LostFocus(); });
         }
         if (++inputs % InputsPerLogRestart == 0) {
-            w->DelDatFile();
-            w->DelMsgFile();
+            probe->DelDatFile();
+            probe->DelMsgFile();
         }
     }
 
@@ -303,7 +307,7 @@ struct Harness {
         }
         w->setVisible((options & 8) != 0);
         // A run ends at a read that ends a line; the next run takes the rest.
-        while (!source.reads.empty() || !w->receive.Carry.empty()) {
+        while (!source.reads.empty() || !probe->receive.Carry.empty()) {
             w->ReceiveFrom(source);
             for (const auto& action : afterRun) {
                 action();
@@ -318,6 +322,7 @@ struct Harness {
     std::shared_ptr<FuzzReporter> reporter = std::make_shared<FuzzReporter>();
     std::unique_ptr<frmTrazeline> window;
     frmTrazeline* w = nullptr;
+    std::unique_ptr<WindowProbe> probe; ///< the window's state and helpers
     std::vector<std::function<void()>> afterRun;
     long inputs = 0;
     int fillsThisInput = 0;
@@ -328,7 +333,7 @@ Harness* harness = nullptr;
 
 /// The part of the window's state that decides what the next input costs, for the slow report.
 struct StateAtStart {
-    static StateAtStart Of(const frmTrazeline& w) {
+    static StateAtStart Of(const frmTrazeline& window, const WindowProbe& w) {
         return {w.samples.AnalogCount,
                 w.samples.BinCount,
                 w.limits.MaxSamples,
@@ -339,7 +344,7 @@ struct StateAtStart {
                 w.ui.lstMsgs->count(),
                 w.ui.chkPlot->isChecked(),
                 w.ui.chkAutoShift->isChecked(),
-                w.isVisible(),
+                window.isVisible(),
                 w.ui.cboASpans->count(),
                 w.DatFileNo != nullptr,
                 w.MsgFileNo != nullptr};
@@ -413,7 +418,7 @@ struct Usage {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const long slowMs = qEnvironmentVariableIntValue("TRAZELINE_FUZZ_SLOW_MS");
     static const QString slowDir = qEnvironmentVariable("TRAZELINE_FUZZ_SLOW_DIR");
-    const StateAtStart state = StateAtStart::Of(*harness->w);
+    const StateAtStart state = StateAtStart::Of(*harness->w, *harness->probe);
     const auto from = std::chrono::steady_clock::now();
     const Usage usageFrom = Usage::Now();
     harness->Run(data, size);

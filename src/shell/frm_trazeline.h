@@ -158,8 +158,14 @@ struct LineRun {
     LabelsShown labelsShown;
 };
 
+namespace testing {
+class WindowProbe;
+}
+
 /// The program's main window. Handlers are named control_event; operations are verb phrases.
 /// Member functions live in topic files under src/stream, src/plot, src/view and src/shell.
+/// Public are the window's events and the few questions asked from outside; the helpers the
+/// topic files share and all of the state are private.
 class frmTrazeline : public QWidget {
     Q_OBJECT
 public:
@@ -182,20 +188,9 @@ public:
     void cboCom_DropDown();
 
     // --- Keyboard, focus and wheel (shell/keyboard.cpp) ---
-    /// An access key (Alt+C, Alt+P, Alt+R) works its control as a click does: the focus moves
-    /// there first, so that the field being left applies before the control acts.
-    void AccessKey_Shortcut(QWidget* control);
-    /// Enter and Return on a focused push button click it, as Space does; true when taken.
-    bool PushButton_KeyPress(QPushButton* button, const QKeyEvent& key);
     /// Text typed into the port list's text part selects no entry (position -1), whatever it
     /// says; the text stays as typed.
     void cboCom_Change();
-    /// Enter in the port list's text part: typed text stays unselected even when it names an
-    /// entry (Qt would select that entry); true when the key is taken.
-    bool cboCom_KeyPress(const QKeyEvent& key);
-    /// The wheel over a drop-down list without the focus leaves the list alone (and scrolls
-    /// nothing else); true when the list is to be left alone.
-    bool DropDown_Wheel(QComboBox* list, QWheelEvent& wheel);
 
     // --- About and help (shell/about.cpp, shell/help_viewer.cpp) ---
     void Picture1_Click();
@@ -217,102 +212,29 @@ public:
     bool DispatchLines(const QByteArray& buffer);
 
     // --- Time base (stream/time_base.cpp) ---
-    /// Takes the start time from the clock if there is none yet.
-    void EnsureStartTime();
-    /// Seconds since the reset, unrounded (binary samples).
-    double ElapsedTime();
-    /// Seconds since the reset rounded down to hundredths (analog samples, message stamps).
-    double ElapsedHundredths();
-    /// A reading of the steady clock, microseconds.
-    std::int64_t ReadClock();
     /// Every second: the overload count starts again.
     void Timer1_Timer();
 
     // --- Line handlers (stream/analog.cpp, binary.cpp, directives.cpp, messages.cpp) ---
-    /// Returns false when the line was skipped because plotting is off.
-    bool HandleAnalog(const std::string& line);
-    void ShiftTimeWindow(double t);
-    void CheckSampleLimit();
     void cmdClearMM_Click();
-    /// Returns false when the line was skipped because plotting is off.
-    bool HandleBinary(const std::string& line);
-    void HandleDirective(const std::string& line);
-    /// Whether the line is a directive whose only drawing is the full redraw it ends with (the
-    /// range directives); DispatchLines holds the redraws of a row of them (HoldRedraws).
-    static bool IsRangeDirective(const std::string& line);
-    void HandleMessage(const std::string& line);
-    /// Selects the newest message and scrolls it into view, if a message came since the last
-    /// time; DispatchLines runs it when its run of lines ends or stops.
-    void SelectNewestMessage();
     void cmdClearMsgs_Click();
     /// The whole text of the message in that row of lstMsgs; empty for no row.
     QString MessageText(int row) const;
 
-    // --- A run of lines: held fields, queued records, held redraws (stream/line_run.cpp) ---
-    /// Shows the field texts that analog lines kept back (see SetFieldText): when a run of
-    /// analog lines ends, before anything else can read or show the fields, or, for lines from
-    /// the port, right before the window's next repaint (at most one display frame later).
-    void ShowHeldFields();
-    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
-    void HoldRedraws(bool hold) { run_.holdRedraws = hold; }
-    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
-    /// range it noted is put back for it, should a later step have changed the range since.
-    void FlushRedraw();
-    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
-    /// draw, only the tick labels outlast the wipe, and those are written.
-    void DropHeldRedraw();
-
     // --- Log files (stream/logs.cpp) ---
     void chkSaveData_Click();
     void chkSaveMsgs_Click();
-    void WriteDataRecord(double t);
-    void WriteMessageRecord(const QString& message);
-    /// Appends one record to an open log. While DispatchLines runs, the records are queued and
-    /// written together when the run of lines ends (FlushLogs).
-    void WriteLogRecord(LogFile* log, const QByteArray& record);
-    /// Writes the records queued in both logs; done before any box is shown and before a log
-    /// is closed, so that what was handled is in the file while the user reads the box. A log
-    /// whose writes fail keeps its records waiting for the retry (TmrLogRetry_Timer) and is
-    /// marked on its check box (ShowLogState); nothing stops or asks.
-    void FlushLogs();
+    void cmdDelDat_Click();
+    void cmdDelMsgFile_Click();
     /// Tries again to write what waits for a failing log, opening its name anew if the file
     /// went away; runs every second while a log fails.
     void TmrLogRetry_Timer();
-    /// Marks the check box of an open log whose writes fail (why, and how many records wait or
-    /// were dropped, in its tooltip), and clears the mark once its writing works again.
-    void ShowLogState(LogFile* log, QCheckBox* box, const char* name);
-    /// The check box handlers' work: opens a fresh handle, or closes it with a last attempt to
-    /// write what waits.
-    void SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, const char* name);
-    /// The system beep, then "A file error occurred" with an optional detail line: every file
-    /// the program writes (the logs, saved images and samples) fails this way.
-    void ShowFileError(const QString& detail = QString());
-    void cmdDelDat_Click();
-    void cmdDelMsgFile_Click();
-    void DelDatFile();
-    void DelMsgFile();
 
     // --- Plot engine (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
-    /// Draws the green grid; throws Failure when a canvas operation fails.
-    void DrawGrid();
-    /// Rebuilds the whole plot from the store; never fails. While redraws are held, it only
-    /// notes the range it would draw, and FlushRedraw draws it.
-    void redraw();
-    /// Writes the axes' tick labels for the limits, those that changed since they were written.
-    void ShowTickLabels();
     /// Starts a new recording at time zero; throws Failure at the failing step.
     void cmdResetPlot_Click();
     /// Moves the time window to the scroll position's step; throws Failure at the failing step.
     void hscTime_Change();
-    /// Sets the scroll position as code does: a value outside the range is refused (Failure) and
-    /// the change handler does not run; a new value runs hscTime_Change inside this call.
-    void SetTimeScrollPosition(int position);
-    /// Sets the scroll position to the step that starts nearest to `seconds`, as above.
-    void SetTimeScrollSeconds(double seconds);
-    /// Sets the scroll range for a newest sample at t seconds: one second a step while t rounded
-    /// half to even fits 16 bits, else the fewest whole seconds a step that let it fit (the thumb
-    /// keeps its place in the recording). Failure for a t the bar cannot take.
-    void SetTimeScrollMaximum(double t);
 
     // --- Apply operations (view/apply.cpp); each throws Failure at the failing step ---
     void txtMax_LostFocus();
@@ -344,8 +266,6 @@ public:
     /// The Menu key on the focused plot: the menu at the pointer, or at the plot's centre when
     /// the pointer is elsewhere; nothing while a zoom is armed.
     void PicData_MenuKey();
-    /// Opens the plot menu at a screen position without waiting for it to close.
-    void ShowPlotMenu(const QPoint& globalPos);
     void mnuCopyImage_Click();
     void mnuSaveImage_Click();
     void mnuSaveCsv_Click();
@@ -355,69 +275,72 @@ public:
     QImage PlotImage() const;
 
     // --- What the user sees when their action fails (shell/user_feedback.cpp) ---
-    /// Runs a user's action; a Failure beeps and marks the fields it names (or `field`).
-    template <typename Action> void RunUserAction(QLineEdit* field, Action&& action);
-    /// Marks a control whose work failed or is held up (a field that could not apply, a log that
-    /// cannot be written, a device that went away): a light red background, and the reason as
-    /// its tooltip until ClearMark; marking a marked control again only changes the reason.
-    void MarkControl(QWidget* control, const QString& reason);
-    /// Clears the failure mark of a control, once its work succeeds; its own tooltip returns.
-    void ClearMark(QWidget* control);
+    /// Whether a control carries a failure mark (MarkControl).
     bool isMarked(const QWidget* control) const;
-
-    // --- State, public so that tests and the topic files can reach it ---
-    Controls ui;             ///< every control of the window
-    PlotLimits limits;       ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
-    PlotSamples samples;     ///< the store and its counts
-    LastSamples last;        ///< LastValue, LastBits, BinPrevTime
-    RedrawHandOver handOver; ///< RedrawLastX/Y, ResumeFromRedraw
-    ReceiveState receive;    ///< PrevX, PrevY, PrevBits
-    TimeBase timeBase;       ///< StartTime, LineCount
-    TimeScroll timeScroll;   ///< SecondsPerStep of hscTime
-    ViewFlags flags;         ///< SpanListBusy, ZoomStartX/Y
-    /// The distinct item texts of cboASpans, for the SPAN lookup; rebuilt from the list whenever
-    /// the counts differ (items are only ever added, by start-up and by SPAN).
-    QSet<QString> PresetTexts;
-    std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
-    std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
-    TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)
-    PlotMenu plotMenu;                  ///< the plot's context menu
-    QString ExportFolder;               ///< folder of the last image or CSV saved in this run
-    Seams seams;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls(); // shell/form_layout.cpp
-    void WireEvents();    // shell/form_wiring.cpp
-    void BuildPlotMenu(); // view/plot_export.cpp
-    void ReportFailure(const Failure& failure, QLineEdit* field);
-    void ShowComPortError(const QString& detail); // shell/connection.cpp
+    /// The tests' view of the state and the helpers (tests/support/window_probe.h).
+    friend class testing::WindowProbe;
+
+    // --- Construction and wiring (shell/form_layout.cpp, form_wiring.cpp) ---
+    void BuildControls();
+    void WireEvents();
+
+    // --- Connection (shell/connection.cpp) ---
+    void ShowComPortError(const QString& detail);
     /// The open device went away: Connect stays checked and is marked with the time.
-    void OnDeviceLost(); // shell/connection.cpp
+    void OnDeviceLost();
     /// It is back and open again: the mark clears.
-    void OnDeviceBack(); // shell/connection.cpp
+    void OnDeviceBack();
+
+    // --- Keyboard, focus and wheel (shell/keyboard.cpp) ---
+    /// An access key (Alt+C, Alt+P, Alt+R) works its control as a click does: the focus moves
+    /// there first, so that the field being left applies before the control acts.
+    void AccessKey_Shortcut(QWidget* control);
+    /// Enter and Return on a focused push button click it, as Space does; true when taken.
+    bool PushButton_KeyPress(QPushButton* button, const QKeyEvent& key);
+    /// Enter in the port list's text part: typed text stays unselected even when it names an
+    /// entry (Qt would select that entry); true when the key is taken.
+    bool cboCom_KeyPress(const QKeyEvent& key);
+    /// The wheel over a drop-down list without the focus leaves the list alone (and scrolls
+    /// nothing else); true when the list is to be left alone.
+    bool DropDown_Wheel(QComboBox* list, QWheelEvent& wheel);
+
+    // --- Time base (stream/time_base.cpp) ---
+    /// Takes the start time from the clock if there is none yet.
+    void EnsureStartTime();
+    /// Seconds since the reset, unrounded (binary samples).
+    double ElapsedTime();
+    /// Seconds since the reset rounded down to hundredths (analog samples, message stamps).
+    double ElapsedHundredths();
+    /// A reading of the steady clock, microseconds.
+    std::int64_t ReadClock();
+
+    // --- Line handlers (stream/analog.cpp, binary.cpp, directives.cpp, messages.cpp) ---
+    /// Returns false when the line was skipped because plotting is off.
+    bool HandleAnalog(const std::string& line);
+    void ShiftTimeWindow(double t);
+    void CheckSampleLimit();
+    /// Returns false when the line was skipped because plotting is off.
+    bool HandleBinary(const std::string& line);
     void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
                             double t);
-    /// The full redraw itself (redraw).
-    void DrawEverything();
+    void HandleDirective(const std::string& line);
+    /// The directive table and the actions its rows run (stream/directives.cpp).
+    struct Directives;
+    /// Whether the line is a directive whose only drawing is the full redraw it ends with (the
+    /// range directives); DispatchLines holds the redraws of a row of them (HoldRedraws).
+    static bool IsRangeDirective(const std::string& line);
+    void HandleMessage(const std::string& line);
+    /// Selects the newest message and scrolls it into view, if a message came since the last
+    /// time; DispatchLines runs it when its run of lines ends or stops.
+    void SelectNewestMessage();
 
-    /// Places the zoom's band between the start position and (x, y), user coordinates.
-    void ShowZoomBand(float x, float y);
-
-    FramePacer* pacer_ = nullptr; ///< paces the window's repaints; owned by the window
-    /// The rectangle an armed zoom would zoom to, shown over the plot from a Shift-press while
-    /// a button is held (view/pointer.cpp); a child of the canvas, made at the first Shift-press.
-    QRubberBand* zoomBand_ = nullptr;
-    QPointer<frmAbout> about_;
-    QPointer<HelpViewer> help_;
-    bool unloading_ = false;
-    bool commBoxOpen_ = false; ///< a modal box of the receive path or connection is open
-    LineRun run_;              ///< what the current run of lines holds back (stream/line_run.cpp)
-
-    // --- A run of lines (stream/line_run.cpp) ---
+    // --- A run of lines: held fields, queued records, held redraws (stream/line_run.cpp) ---
     /// One run of lines, from construction to its end: the end of its scope, or Stop. While it
     /// lasts, field texts are held (SetFieldText), log records queued (WriteLogRecord) and the
     /// newest message selected once at the end (SelectNewestMessage). Its end draws a held
@@ -440,15 +363,125 @@ private:
         const bool outer_; ///< no other run was going on when this one began
         bool ended_ = false;
     };
+    /// Shows the field texts that analog lines kept back (see SetFieldText): when a run of
+    /// analog lines ends, before anything else can read or show the fields, or, for lines from
+    /// the port, right before the window's next repaint (at most one display frame later).
+    void ShowHeldFields();
     /// Sets a field the analog handler writes; during a run of lines the text is kept back and
     /// only the last one per field is shown (ShowHeldFields). A text that does not change is not
     /// set again.
     void SetFieldText(QLineEdit* field, const QString& text);
     /// The text of such a field, the held one included.
     QString FieldText(const QLineEdit* field) const;
+    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
+    void HoldRedraws(bool hold) { run_.holdRedraws = hold; }
     /// While redraws are held, notes the range a redraw would draw (FlushRedraw draws it) and
     /// returns true; otherwise false.
     bool NoteHeldRedraw();
+    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
+    /// range it noted is put back for it, should a later step have changed the range since.
+    void FlushRedraw();
+    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
+    /// draw, only the tick labels outlast the wipe, and those are written.
+    void DropHeldRedraw();
+
+    // --- Log files (stream/logs.cpp) ---
+    void WriteDataRecord(double t);
+    void WriteMessageRecord(const QString& message);
+    /// Appends one record to an open log. While DispatchLines runs, the records are queued and
+    /// written together when the run of lines ends (FlushLogs).
+    void WriteLogRecord(LogFile* log, const QByteArray& record);
+    /// Writes the records queued in both logs; done before any box is shown and before a log
+    /// is closed, so that what was handled is in the file while the user reads the box. A log
+    /// whose writes fail keeps its records waiting for the retry (TmrLogRetry_Timer) and is
+    /// marked on its check box (ShowLogState); nothing stops or asks.
+    void FlushLogs();
+    /// Marks the check box of an open log whose writes fail (why, and how many records wait or
+    /// were dropped, in its tooltip), and clears the mark once its writing works again.
+    void ShowLogState(LogFile* log, QCheckBox* box, const char* name);
+    /// The check box handlers' work: opens a fresh handle, or closes it with a last attempt to
+    /// write what waits.
+    void SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, const char* name);
+    /// The system beep, then "A file error occurred" with an optional detail line: every file
+    /// the program writes (the logs, saved images and samples) fails this way.
+    void ShowFileError(const QString& detail = QString());
+    void DelDatFile();
+    void DelMsgFile();
+
+    // --- Plot engine (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
+    /// Draws the green grid; throws Failure when a canvas operation fails.
+    void DrawGrid();
+    /// Rebuilds the whole plot from the store; never fails. While redraws are held, it only
+    /// notes the range it would draw, and FlushRedraw draws it.
+    void redraw();
+    /// The full redraw itself (redraw).
+    void DrawEverything();
+    /// Writes the axes' tick labels for the limits, those that changed since they were written.
+    void ShowTickLabels();
+    /// Sets the scroll position as code does: a value outside the range is refused (Failure) and
+    /// the change handler does not run; a new value runs hscTime_Change inside this call.
+    void SetTimeScrollPosition(int position);
+    /// Sets the scroll position to the step that starts nearest to `seconds`, as above.
+    void SetTimeScrollSeconds(double seconds);
+    /// Sets the scroll range for a newest sample at t seconds: one second a step while t rounded
+    /// half to even fits 16 bits, else the fewest whole seconds a step that let it fit (the thumb
+    /// keeps its place in the recording). Failure for a t the bar cannot take.
+    void SetTimeScrollMaximum(double t);
+
+    // --- Pointer readout, zoom, look switch (view/pointer.cpp) ---
+    /// Places the zoom's band between the start position and (x, y), user coordinates.
+    void ShowZoomBand(float x, float y);
+
+    // --- Plot menu (view/plot_export.cpp) ---
+    void BuildPlotMenu();
+    /// Asks for a file, proposing stem-date-time.suffix in the folder of the last save (the
+    /// working directory at first), and writes what `encode` makes; `encode` fills bytes or
+    /// returns why it could not. A failure beeps and shows the file error box with the reason.
+    template <typename Encode>
+    void SaveThroughDialog(const QString& caption, const QString& stem, const QString& suffix,
+                           const QString& filter, Encode&& encode);
+    /// Opens the plot menu at a screen position without waiting for it to close.
+    void ShowPlotMenu(const QPoint& globalPos);
+
+    // --- What the user sees when their action fails (shell/user_feedback.cpp) ---
+    /// Runs a user's action; a Failure beeps and marks the fields it names (or `field`).
+    template <typename Action> void RunUserAction(QLineEdit* field, Action&& action);
+    void ReportFailure(const Failure& failure, QLineEdit* field);
+    /// Marks a control whose work failed or is held up (a field that could not apply, a log that
+    /// cannot be written, a device that went away): a light red background, and the reason as
+    /// its tooltip until ClearMark; marking a marked control again only changes the reason.
+    void MarkControl(QWidget* control, const QString& reason);
+    /// Clears the failure mark of a control, once its work succeeds; its own tooltip returns.
+    void ClearMark(QWidget* control);
+
+    // --- State ---
+    Controls ui;             ///< every control of the window
+    PlotLimits limits;       ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
+    PlotSamples samples;     ///< the store and its counts
+    LastSamples last;        ///< LastValue, LastBits, BinPrevTime
+    RedrawHandOver handOver; ///< RedrawLastX/Y, ResumeFromRedraw
+    ReceiveState receive;    ///< PrevX, PrevY, PrevBits
+    TimeBase timeBase;       ///< StartTime, LineCount
+    TimeScroll timeScroll;   ///< SecondsPerStep of hscTime
+    ViewFlags flags;         ///< SpanListBusy, ZoomStartX/Y
+    /// The distinct item texts of cboASpans, for the SPAN lookup; rebuilt from the list whenever
+    /// the counts differ (items are only ever added, by start-up and by SPAN).
+    QSet<QString> PresetTexts;
+    std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
+    std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
+    TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)
+    PlotMenu plotMenu;                  ///< the plot's context menu
+    QString ExportFolder;               ///< folder of the last image or CSV saved in this run
+    Seams seams;
+    FramePacer* pacer_ = nullptr; ///< paces the window's repaints; owned by the window
+    /// The rectangle an armed zoom would zoom to, shown over the plot from a Shift-press while
+    /// a button is held (view/pointer.cpp); a child of the canvas, made at the first Shift-press.
+    QRubberBand* zoomBand_ = nullptr;
+    QPointer<frmAbout> about_;
+    QPointer<HelpViewer> help_;
+    bool unloading_ = false;
+    bool commBoxOpen_ = false; ///< a modal box of the receive path or connection is open
+    LineRun run_;              ///< what the current run of lines holds back (stream/line_run.cpp)
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

@@ -47,12 +47,28 @@ void ShowNumberOf(QLineEdit* field, const std::string& argument) {
     field->setText(QString::fromStdString(NumberText(LeadingNumber(argument))));
 }
 
+} // namespace
+
+struct frmTrazeline::Directives {
+    using Action = void (*)(frmTrazeline& w, const std::string& argument);
+    struct Row {
+        std::string_view keyword;
+        Action action;
+        /// A range directive: its only drawing is the full redraw it ends with.
+        bool range = false;
+    };
+    static const std::array<Row, 22> rows;
+    /// The row of a line's directive, or null for one that names none.
+    static const Row* Find(const std::string& line);
+    static void SelectPresetRange(frmTrazeline& w, const std::string& argument);
+};
+
 // Looks the argument up in the preset list as sent (blanks and case count), adds it when missing,
 // and applies it through the list's own selection handling. The walk over the list ends on its
 // last item; selecting only that one leaves the list as a walk would, without making the list's
 // text field show and lay out every item on the way. The lookup goes through the index of item
 // texts, so a list grown long by many distinct ranges costs no more per line than a short one.
-void SelectPresetRange(frmTrazeline& w, const std::string& argument) {
+void frmTrazeline::Directives::SelectPresetRange(frmTrazeline& w, const std::string& argument) {
     QComboBox& list = *w.ui.cboASpans;
     const QString wanted = Text(argument);
     bool found = false;
@@ -80,18 +96,9 @@ void SelectPresetRange(frmTrazeline& w, const std::string& argument) {
     Attempt([&] { w.cboASpans_Click(); });
 }
 
-using Action = void (*)(frmTrazeline& w, const std::string& argument);
-
-struct Directive {
-    std::string_view keyword;
-    Action action;
-    /// A range directive: its only drawing is the full redraw it ends with.
-    bool range = false;
-};
-
 // Each action sets the control the user would set and runs what the user's action would run;
 // every step that fails is skipped and the next one runs.
-const std::array<Directive, 22> Directives{{
+const std::array<frmTrazeline::Directives::Row, 22> frmTrazeline::Directives::rows{{
     {"SPAN", [](frmTrazeline& w, const std::string& a) { SelectPresetRange(w, a); }, true},
     {"AMAX",
      [](frmTrazeline& w, const std::string& a) {
@@ -147,21 +154,18 @@ const std::array<Directive, 22> Directives{{
     {"BELL", [](frmTrazeline& w, const std::string&) { w.seams.reporter->Beep(); }},
 }};
 
-/// The directive of a line, or null for one that names none.
-const Directive* Find(const std::string& line) {
+const frmTrazeline::Directives::Row* frmTrazeline::Directives::Find(const std::string& line) {
     const std::string keyword = Keyword(line);
-    const auto found = std::find_if(Directives.begin(), Directives.end(),
-                                    [&](const Directive& d) { return d.keyword == keyword; });
-    return found != Directives.end() ? &*found : nullptr;
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const Row& d) { return d.keyword == keyword; });
+    return found != rows.end() ? &*found : nullptr;
 }
-
-} // namespace
 
 bool frmTrazeline::IsRangeDirective(const std::string& line) {
     if (line.empty() || line.front() != '!') {
         return false;
     }
-    const Directive* directive = Find(line);
+    const Directives::Row* directive = Directives::Find(line);
     return directive != nullptr && directive->range;
 }
 
@@ -171,7 +175,7 @@ void frmTrazeline::HandleDirective(const std::string& line) {
     if (!argument.empty()) {
         argument.pop_back();
     }
-    if (const Directive* found = Find(line)) {
+    if (const Directives::Row* found = Directives::Find(line)) {
         Attempt([&] { found->action(*this, argument); });
     }
 }

@@ -44,17 +44,17 @@ template <typename T> std::span<const T> Stored(const std::vector<T>& cells, std
     return std::span<const T>(cells).first(n);
 }
 
-/// Asks for a file, proposing stem-date-time.suffix in the folder of the last save (the working
-/// directory at first), and writes what `encode` makes; `encode` fills bytes or returns why it
-/// could not. A failure beeps and shows the file error box with the reason as its detail.
+} // namespace
+
 template <typename Encode>
-void SaveThroughDialog(frmTrazeline& w, const QString& caption, const QString& stem,
-                       const QString& suffix, const QString& filter, Encode&& encode) {
-    const QString folder = w.ExportFolder.isEmpty() ? QDir::currentPath() : w.ExportFolder;
-    const QString proposed = QDir(folder).filePath(
-        stem + QDate::currentDate().toString(QStringLiteral("-yyyy-MM-dd-")) +
-        w.seams.clock->now().toString(QStringLiteral("HHmmss")) + '.' + suffix);
-    const QString path = w.seams.reporter->SaveFileName(&w, caption, proposed, filter);
+void frmTrazeline::SaveThroughDialog(const QString& caption, const QString& stem,
+                                     const QString& suffix, const QString& filter,
+                                     Encode&& encode) {
+    const QString folder = ExportFolder.isEmpty() ? QDir::currentPath() : ExportFolder;
+    const QString proposed =
+        QDir(folder).filePath(stem + QDate::currentDate().toString(QStringLiteral("-yyyy-MM-dd-")) +
+                              seams.clock->now().toString(QStringLiteral("HHmmss")) + '.' + suffix);
+    const QString path = seams.reporter->SaveFileName(this, caption, proposed, filter);
     if (path.isEmpty()) {
         return;
     }
@@ -64,12 +64,11 @@ void SaveThroughDialog(frmTrazeline& w, const QString& caption, const QString& s
         reason = WriteWholeFile(path, bytes);
     }
     if (!reason.isEmpty()) {
-        w.ShowFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
+        ShowFileError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason));
         return;
     }
-    w.ExportFolder = QFileInfo(path).absolutePath();
+    ExportFolder = QFileInfo(path).absolutePath();
 }
-} // namespace
 
 void frmTrazeline::BuildPlotMenu() {
     auto* menu = new QMenu(this);
@@ -120,7 +119,7 @@ void frmTrazeline::mnuCopyImage_Click() {
 
 void frmTrazeline::mnuSaveImage_Click() {
     const QImage image = PlotImage();
-    SaveThroughDialog(*this, QStringLiteral("Save Plot Image"), QStringLiteral("trazeline-plot"),
+    SaveThroughDialog(QStringLiteral("Save Plot Image"), QStringLiteral("trazeline-plot"),
                       QStringLiteral("png"), QStringLiteral("PNG images (*.png)"),
                       [&image](QByteArray& bytes) {
                           QBuffer buffer(&bytes);
@@ -141,9 +140,9 @@ void frmTrazeline::mnuSaveCsv_Click() {
         seams.reporter->Message(this, ProgramTitle(), QString::fromLatin1(NoSamplesText));
         return;
     }
-    SaveThroughDialog(*this, QStringLiteral("Save Samples as CSV"),
-                      QStringLiteral("trazeline-samples"), QStringLiteral("csv"),
-                      QStringLiteral("CSV files (*.csv)"), [&csv](QByteArray& bytes) {
+    SaveThroughDialog(QStringLiteral("Save Samples as CSV"), QStringLiteral("trazeline-samples"),
+                      QStringLiteral("csv"), QStringLiteral("CSV files (*.csv)"),
+                      [&csv](QByteArray& bytes) {
                           bytes = QByteArray::fromStdString(csv);
                           return QString();
                       });

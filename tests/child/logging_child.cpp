@@ -2,6 +2,7 @@
 // killed: the other half of the stream test that kills a logging program.
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
+#include "support/window_probe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,10 +19,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     trazeline::frmTrazeline window;
+    trazeline::testing::WindowProbe probe(window);
     window.Form_Load();
     window.Timer2_Timer();
-    window.ui.chkConnect->setChecked(true);
-    if (!window.comm->PortOpen()) {
+    probe.ui.chkConnect->setChecked(true);
+    if (!probe.comm->PortOpen()) {
         return 3;
     }
     return app.exec();

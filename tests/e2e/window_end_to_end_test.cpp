@@ -6,6 +6,7 @@
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"
 #include "support/pseudo_terminal.h"
+#include "support/window_probe.h"
 #include "view/message_list.h"
 
 #include <QApplication>
@@ -46,12 +47,14 @@ protected:
         seams.logWrites = disk;
         window = std::make_unique<frmTrazeline>(seams);
         w = window.get();
+        probe = std::make_unique<WindowProbe>(*w);
         w->Form_Load();
         w->Timer2_Timer();
     }
 
     void TearDown() override {
         sim.reset();
+        probe.reset();
         window.reset();
         QApplication::processEvents();
         QDir::setCurrent(previousDir);
@@ -61,10 +64,10 @@ protected:
     void ConnectTo(const QStringList& arguments) {
         sim = std::make_unique<SimProcess>(arguments, RuntimeFolder());
         ASSERT_TRUE(sim->waitForPort()) << sim->process().readAllStandardError().toStdString();
-        ASSERT_EQ(w->ui.cboCom->currentIndex(), 0);
-        w->ui.chkConnect->click();
-        ASSERT_TRUE(w->ui.chkConnect->isChecked());
-        ASSERT_TRUE(w->comm->PortOpen());
+        ASSERT_EQ(probe->ui.cboCom->currentIndex(), 0);
+        probe->ui.chkConnect->click();
+        ASSERT_TRUE(probe->ui.chkConnect->isChecked());
+        ASSERT_TRUE(probe->comm->PortOpen());
         ASSERT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
     }
 
@@ -83,16 +86,16 @@ protected:
 
     QStringList MessageTexts() const {
         QStringList texts;
-        for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
-            texts << w->ui.lstMsgs->text(row);
+        for (int row = 0; row < probe->ui.lstMsgs->count(); ++row) {
+            texts << probe->ui.lstMsgs->text(row);
         }
         return texts;
     }
 
     std::vector<double> Values() const {
-        const std::vector<double>& stored = w->samples.store.AnalogVal();
+        const std::vector<double>& stored = probe->samples.store.AnalogVal();
         const auto count =
-            std::min<std::size_t>(stored.size(), std::size_t(w->samples.AnalogCount));
+            std::min<std::size_t>(stored.size(), std::size_t(probe->samples.AnalogCount));
         return {stored.begin(), stored.begin() + std::ptrdiff_t(count)};
     }
 
@@ -105,6 +108,7 @@ protected:
     std::shared_ptr<DiskThatFills> disk = std::make_shared<DiskThatFills>();
     std::unique_ptr<frmTrazeline> window;
     frmTrazeline* w = nullptr;
+    std::unique_ptr<WindowProbe> probe; ///< the window's state and helpers
     std::unique_ptr<SimProcess> sim;
 };
 
@@ -131,7 +135,7 @@ InkRows TraceRows(const QImage& image) {
 }
 
 TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
-    ASSERT_EQ(TraceRows(w->ui.PicData->image()).pixels, 0) << "no trace before any sample";
+    ASSERT_EQ(TraceRows(probe->ui.PicData->image()).pixels, 0) << "no trace before any sample";
     ASSERT_NO_FATAL_FAILURE(
         ConnectTo({QStringLiteral("replay"), FixturePath(QStringLiteral("replay_script.txt"))}));
 
@@ -142,10 +146,10 @@ TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
               (QStringList{QStringLiteral("Replay starts"), QStringLiteral("Tank full"),
                            QStringLiteral(" !not a directive"), QStringLiteral("end of script")}));
     EXPECT_EQ(Values(), (std::vector<double>{50, 75.5, 100, 125, 150, 62.5, 99}));
-    EXPECT_EQ(w->samples.BinCount, 2);
-    EXPECT_TRUE(w->ui.chkPlot->isChecked());
-    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
-    EXPECT_FALSE(w->ui.chkSaveMsgs->isChecked());
+    EXPECT_EQ(probe->samples.BinCount, 2);
+    EXPECT_TRUE(probe->ui.chkPlot->isChecked());
+    EXPECT_FALSE(probe->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(probe->ui.chkSaveMsgs->isChecked());
 
     EXPECT_EQ(FileBytes(QStringLiteral("tarnikdat.txt")),
               FileBytes(FixturePath(QStringLiteral("expected_tarnikdat.txt"))));
@@ -155,7 +159,7 @@ TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
     // The axis is 0 to 200 and the samples run from 50 to 150: the trace fills the middle half
     // of the canvas's height.
     QApplication::processEvents();
-    const InkRows rows = TraceRows(w->ui.PicData->image());
+    const InkRows rows = TraceRows(probe->ui.PicData->image());
     EXPECT_GT(rows.pixels, 20);
     EXPECT_NEAR(rows.top, 0.25, 0.03);
     EXPECT_NEAR(rows.bottom, 0.75, 0.03);
@@ -164,22 +168,22 @@ TEST_F(EndToEndTest, Replay_LinesReachTheListTheCanvasAndBothLogsByteForByte) {
 
 TEST_F(EndToEndTest, Demo_ShowsAMovingTraceAndStaysConnected) {
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("demo")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 40; }, Eventually));
-    EXPECT_TRUE(w->ui.chkPlot->isChecked());
-    EXPECT_TRUE(w->ui.chkAutoShift->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe->samples.AnalogCount >= 40; }, Eventually));
+    EXPECT_TRUE(probe->ui.chkPlot->isChecked());
+    EXPECT_TRUE(probe->ui.chkAutoShift->isChecked());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tarnik simulator (demo)"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("200"));
-    EXPECT_EQ(w->ui.txtTimeMax->text(), QStringLiteral("20"));
-    EXPECT_EQ(w->ui.txtMaxSamples->text(), QStringLiteral("6000"));
-    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
-    EXPECT_FALSE(w->ui.chkMsgTimeStamp->isChecked());
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("200"));
+    EXPECT_EQ(probe->ui.txtTimeMax->text(), QStringLiteral("20"));
+    EXPECT_EQ(probe->ui.txtMaxSamples->text(), QStringLiteral("6000"));
+    EXPECT_FALSE(probe->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(probe->ui.chkMsgTimeStamp->isChecked());
     QApplication::processEvents();
-    EXPECT_GT(TraceRows(w->ui.PicData->image()).pixels, 20);
+    EXPECT_GT(TraceRows(probe->ui.PicData->image()).pixels, 20);
     // Two seconds at 20 samples a second: the trace goes on and the port stays open.
-    const std::int64_t before = w->samples.AnalogCount;
+    const std::int64_t before = probe->samples.AnalogCount;
     QTest::qWait(2000);
-    EXPECT_GE(w->samples.AnalogCount - before, 20);
-    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_GE(probe->samples.AnalogCount - before, 20);
+    EXPECT_TRUE(probe->comm->PortOpen());
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
 }
 
@@ -190,13 +194,13 @@ TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 1; }, Eventually));
 
     for (int connects = 2; connects <= 3; ++connects) {
-        w->ui.chkConnect->click();
-        ASSERT_FALSE(w->comm->PortOpen());
+        probe->ui.chkConnect->click();
+        ASSERT_FALSE(probe->comm->PortOpen());
         // At a person's pace: the simulator looks for a closed port every 10 ms, and a port
         // opened again before it looked was never closed as far as it can tell.
         QTest::qWait(250);
-        w->ui.chkConnect->click();
-        ASSERT_TRUE(w->comm->PortOpen());
+        probe->ui.chkConnect->click();
+        ASSERT_TRUE(probe->comm->PortOpen());
         ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == connects; }, Eventually))
             << "connect " << connects;
     }
@@ -207,9 +211,9 @@ TEST_F(EndToEndTest, Replay_StartsOverOnEveryNewConnect) {
 
 TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
     // One-second counting period made exact: no tick during the burst.
-    w->ui.Timer1->stop();
-    w->timeBase.LineCount = 0;
-    w->ui.txtMaxSamples->setText(QStringLiteral("1000"));
+    probe->ui.Timer1->stop();
+    probe->timeBase.LineCount = 0;
+    probe->ui.txtMaxSamples->setText(QStringLiteral("1000"));
     w->txtMaxSamples_LostFocus();
     w->cmdResetPlot_Click();
 
@@ -217,9 +221,9 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
     std::vector<double> valuesAtBox;
     bool openWhileBoxShown = false;
     reporter->onMessage = [&] {
-        linesAtBox = w->timeBase.LineCount;
+        linesAtBox = probe->timeBase.LineCount;
         valuesAtBox = Values();
-        openWhileBoxShown = w->comm->PortOpen();
+        openWhileBoxShown = probe->comm->PortOpen();
     };
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("flood")}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reporter->boxes.empty(); }, Eventually));
@@ -233,9 +237,9 @@ TEST_F(EndToEndTest, Flood_The351stLineOfOneSecondStopsTheConnectionAfterOk) {
         ASSERT_EQ(valuesAtBox[k], double(k % 10)) << "sample " << k;
     }
     EXPECT_TRUE(openWhileBoxShown) << "the port closes only after OK";
-    EXPECT_FALSE(w->ui.chkConnect->isChecked());
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
+    EXPECT_FALSE(probe->ui.chkConnect->isChecked());
+    EXPECT_FALSE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.cboCom->isEnabled());
     QTest::qWait(300);
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
@@ -247,23 +251,23 @@ TEST_F(EndToEndTest, SimulatorKilledMidStream_ConnectWaitsMarkedWithoutABoxAndNo
         script += QByteArray::number(k) + "\n";
     }
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->samples.AnalogCount >= 30; }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe->samples.AnalogCount >= 30; }, Eventually));
 
     // Killed, the simulator leaves its link behind, pointing nowhere: the port waits for it.
     sim->process().kill();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(w->ui.chkConnect); }, Eventually));
-    EXPECT_TRUE(w->comm->Away());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(probe->ui.chkConnect); }, Eventually));
+    EXPECT_TRUE(probe->comm->Away());
     QTest::qWait(300);
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
-    EXPECT_TRUE(w->comm->PortOpen());
-    EXPECT_FALSE(w->ui.cboCom->isEnabled());
-    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
-        << w->ui.chkConnect->toolTip().toStdString();
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->comm->PortOpen());
+    EXPECT_FALSE(probe->ui.cboCom->isEnabled());
+    EXPECT_TRUE(probe->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
+        << probe->ui.chkConnect->toolTip().toStdString();
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
 
     // Every sample handled is stored and logged, in order; only the line cut by the kill may
     // be a beginning of its number.
-    w->ui.chkSaveData->setChecked(false);
+    probe->ui.chkSaveData->setChecked(false);
     const std::vector<double> values = Values();
     ASSERT_GE(values.size(), 30u);
     const QList<QByteArray> records = FileBytes(QStringLiteral("tarnikdat.txt")).split('\n');
@@ -298,14 +302,14 @@ TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) 
     script += "end of script\n";
 
     int unchecks = 0;
-    QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w,
+    QObject::connect(probe->ui.chkConnect, &QCheckBox::toggled, w,
                      [&](bool on) { unchecks += on ? 0 : 1; });
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
-    QSignalSpy lost(w->comm, &TarnikComm::deviceLost);
-    QSignalSpy back(w->comm, &TarnikComm::deviceBack);
+    QSignalSpy lost(probe->comm, &TarnikComm::deviceLost);
+    QSignalSpy back(probe->comm, &TarnikComm::deviceBack);
     bool markedWhileAway = false;
-    QObject::connect(w->comm, &TarnikComm::deviceLost, w, [&] {
-        QTimer::singleShot(50, w, [&] { markedWhileAway = w->isMarked(w->ui.chkConnect); });
+    QObject::connect(probe->comm, &TarnikComm::deviceLost, w, [&] {
+        QTimer::singleShot(50, w, [&] { markedWhileAway = w->isMarked(probe->ui.chkConnect); });
     });
 
     ASSERT_TRUE(QTest::qWaitFor(
@@ -314,13 +318,13 @@ TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) 
     EXPECT_EQ(lost.count(), 2);
     EXPECT_EQ(back.count(), 2);
     EXPECT_TRUE(markedWhileAway);
-    EXPECT_FALSE(w->isMarked(w->ui.chkConnect));
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_FALSE(w->isMarked(probe->ui.chkConnect));
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
     EXPECT_EQ(MessageTexts(), QStringList(QStringLiteral("end of script")));
 
-    w->ui.chkSaveData->setChecked(false);
+    probe->ui.chkSaveData->setChecked(false);
     std::vector<double> expected;
     for (int k = 1; k <= Samples; ++k) {
         expected.push_back(k);
@@ -358,8 +362,8 @@ TEST_F(EndToEndTest, DiskFullForAWhile_RecordingGoesOnAndEveryRecordReachesTheLo
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             if (disk->room == 0) {
-                markedWhileFull = markedWhileFull || w->isMarked(w->ui.chkSaveData);
-                if (w->samples.AnalogCount >= 500) {
+                markedWhileFull = markedWhileFull || w->isMarked(probe->ui.chkSaveData);
+                if (probe->samples.AnalogCount >= 500) {
                     disk->free();
                 }
             }
@@ -368,11 +372,12 @@ TEST_F(EndToEndTest, DiskFullForAWhile_RecordingGoesOnAndEveryRecordReachesTheLo
         Eventually));
     EXPECT_TRUE(markedWhileFull) << "the data log was shown as failing while the disk was full";
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !w->isMarked(w->ui.chkSaveData) && !w->isMarked(w->ui.chkSaveMsgs); }, 3000))
-        << w->ui.chkSaveData->toolTip().toStdString();
-    EXPECT_EQ(w->samples.AnalogCount, 900);
-    EXPECT_TRUE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+        [&] { return !w->isMarked(probe->ui.chkSaveData) && !w->isMarked(probe->ui.chkSaveMsgs); },
+        3000))
+        << probe->ui.chkSaveData->toolTip().toStdString();
+    EXPECT_EQ(probe->samples.AnalogCount, 900);
+    EXPECT_TRUE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
     EXPECT_EQ(FileBytes(QStringLiteral("tarnikdat.txt")), expectedData);
     EXPECT_EQ(FileBytes(QStringLiteral("tarnikmsg.txt")), expectedMessages);
@@ -396,7 +401,7 @@ TEST_F(EndToEndTest, TwoDropsAndAFullDisk_EveryRecordReachesTheLogInOrder) {
 
     disk->room = 1500; // full in the first hundred records
     ASSERT_NO_FATAL_FAILURE(ConnectTo({QStringLiteral("replay"), WriteScript(script)}));
-    QSignalSpy back(w->comm, &TarnikComm::deviceBack);
+    QSignalSpy back(probe->comm, &TarnikComm::deviceBack);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             if (back.count() == 2 && disk->room == 0) {
@@ -406,10 +411,10 @@ TEST_F(EndToEndTest, TwoDropsAndAFullDisk_EveryRecordReachesTheLogInOrder) {
         },
         2 * Eventually));
     EXPECT_EQ(back.count(), 2);
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMarked(w->ui.chkSaveData); }, 3000))
-        << w->ui.chkSaveData->toolTip().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMarked(probe->ui.chkSaveData); }, 3000))
+        << probe->ui.chkSaveData->toolTip().toStdString();
     EXPECT_EQ(FileBytes(QStringLiteral("tarnikdat.txt")), expected);
 }
 

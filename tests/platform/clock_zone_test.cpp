@@ -89,17 +89,17 @@ TEST_F(ZoneChange, ElapsedTimesRunOnWhenSummerTimeEnds) {
     const auto systemClock = std::make_shared<Clock>();
     ASSERT_TRUE(ShowsZone(*systemClock, 7200));
     StartWindowOn(systemClock);
-    w->ui.chkPlot->setChecked(true);
-    w->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
     Receive("1");
-    const double before = w->ui.txtDataTime->text().toDouble();
+    const double before = probe->ui.txtDataTime->text().toDouble();
     QElapsedTimer real;
     real.start();
     qputenv("TZ", WinterTime);
     ASSERT_TRUE(ShowsZone(*systemClock, 3600));
     Receive("2");
     const double passed = real.nsecsElapsed() / 1e9;
-    const double after = w->ui.txtDataTime->text().toDouble();
+    const double after = probe->ui.txtDataTime->text().toDouble();
     EXPECT_GE(after - before, passed - 0.02);
     EXPECT_LT(after - before, passed + 0.1);
     // A message's stamp carries the same elapsed time.

@@ -31,13 +31,13 @@ class GridTest : public WindowTest {};
 
 TEST_F(GridTest, EveryGridLineHasOneThicknessAtAnyPixelRatio) {
     StartWindow();
-    PlotCanvas& canvas = *w->ui.PicData;
+    PlotCanvas& canvas = *probe->ui.PicData;
     for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
         for (const int width : {1, 2}) {
             SCOPED_TRACE("ratio " + std::to_string(ratio) + ", width " + std::to_string(width));
             canvas.setPixelRatioOverride(ratio);
             canvas.setDrawWidth(width);
-            w->redraw();
+            probe->redraw();
             const QImage& image = canvas.image();
             ASSERT_EQ(image.devicePixelRatio(), ratio);
             // Between the first two vertical lines, down a column, the nine level lines; and
@@ -57,9 +57,9 @@ TEST_F(GridTest, EveryGridLineHasOneThicknessAtAnyPixelRatio) {
 
 TEST_F(GridTest, AGridLineMovesLessThanHalfADevicePixelFromItsPlace) {
     StartWindow();
-    PlotCanvas& canvas = *w->ui.PicData;
+    PlotCanvas& canvas = *probe->ui.PicData;
     canvas.setPixelRatioOverride(1.5);
-    w->redraw();
+    probe->redraw();
     const QImage& image = canvas.image();
     const std::vector<int> column = [&] {
         std::vector<int> firstRows;

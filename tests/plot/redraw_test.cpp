@@ -46,27 +46,27 @@ protected:
 
     /// Makes the store hold room for `cells` samples per series and empties it.
     void ResizeStore(double maxSamples) {
-        w->samples.store.Recreate(maxSamples);
-        w->samples.AnalogCount = 0;
-        w->samples.BinCount = 0;
+        probe->samples.store.Recreate(maxSamples);
+        probe->samples.AnalogCount = 0;
+        probe->samples.BinCount = 0;
     }
     void StoreAnalog(const std::vector<AnalogSample>& samples) {
         for (const AnalogSample& s : samples) {
-            w->samples.store.SetAnalogVal(w->samples.AnalogCount, s.v);
-            w->samples.store.SetAnalogTime(w->samples.AnalogCount, s.t);
-            ++w->samples.AnalogCount;
+            probe->samples.store.SetAnalogVal(probe->samples.AnalogCount, s.v);
+            probe->samples.store.SetAnalogTime(probe->samples.AnalogCount, s.t);
+            ++probe->samples.AnalogCount;
         }
     }
     void StoreBinary(const std::vector<BinarySample>& samples) {
         for (const BinarySample& s : samples) {
-            w->samples.store.SetBinBits(w->samples.BinCount, s.bits + '\r');
-            w->samples.store.SetBinTime(w->samples.BinCount, s.t);
-            ++w->samples.BinCount;
+            probe->samples.store.SetBinBits(probe->samples.BinCount, s.bits + '\r');
+            probe->samples.store.SetBinTime(probe->samples.BinCount, s.t);
+            ++probe->samples.BinCount;
         }
     }
     std::vector<Piece> PiecesIn(const QColor& colour) const {
         std::vector<Piece> found;
-        for (const DrawnSegment& s : w->ui.PicData->segments()) {
+        for (const DrawnSegment& s : probe->ui.PicData->segments()) {
             if (s.color == colour) {
                 found.push_back({s.x1, s.y1, s.x2, s.y2});
             }
@@ -75,10 +75,10 @@ protected:
     }
     QStringList Labels() const {
         QStringList texts;
-        for (QLabel* l : w->ui.lblAtick) {
+        for (QLabel* l : probe->ui.lblAtick) {
             texts << l->text();
         }
-        for (QLabel* l : w->ui.lblTTick) {
+        for (QLabel* l : probe->ui.lblTTick) {
             texts << l->text();
         }
         return texts;
@@ -134,7 +134,7 @@ TEST_F(RedrawTest, AnalogPiecesAreDrawnWhenTheirRightHandSampleLiesStrictlyInsid
         ResizeStore(200);
         SetTimeWindow(c.tmin, c.tmax);
         StoreAnalog(c.samples);
-        w->redraw();
+        probe->redraw();
         EXPECT_EQ(PiecesIn(Black), c.pieces);
         EXPECT_TRUE(PiecesIn(Blue).empty());
     }
@@ -144,11 +144,11 @@ TEST_F(RedrawTest, AnalogValuesAreDrawnUpsideDownBetweenTheLimits) {
     // Reversed range: the top edge is y = 300, the bottom edge y = 250.
     SetValueRange("300", "250");
     StoreAnalog({{10, 300}, {20, 250}, {30, 275}});
-    w->redraw();
+    probe->redraw();
     EXPECT_EQ(PiecesIn(Black),
               (std::vector<Piece>{{10, 250, 10, 250}, {10, 250, 20, 300}, {20, 300, 30, 275}}));
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleTop(), 300);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), -50);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleTop(), 300);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), -50);
 }
 
 TEST_F(RedrawTest, WalkStopsAtTheStoresLastCell) {
@@ -156,12 +156,12 @@ TEST_F(RedrawTest, WalkStopsAtTheStoresLastCell) {
     StoreAnalog({{10, 0}, {20, 0}, {30, 0}});
     StoreBinary({{10, "1"}, {20, "1"}, {30, "1"}});
     // Counted beyond the store (a PNTS raised the count without a reset): nothing more to draw.
-    w->samples.AnalogCount = 7;
-    w->samples.BinCount = 7;
-    w->redraw();
+    probe->samples.AnalogCount = 7;
+    probe->samples.BinCount = 7;
+    probe->redraw();
     EXPECT_EQ(PiecesIn(Black).size(), 3u);
     EXPECT_EQ(PiecesIn(Blue).size(), 3u);
-    EXPECT_EQ(w->handOver.RedrawLastX, 30);
+    EXPECT_EQ(probe->handOver.RedrawLastX, 30);
 }
 
 // --- Binary traces ------------------------------------------------------------------------
@@ -211,7 +211,7 @@ TEST_F(RedrawTest, BinaryLanesFollowTheBitsFromTheirPreviousLevel) {
         ResizeStore(200);
         SetTimeWindow(c.tmin, c.tmax);
         StoreBinary(c.samples);
-        w->redraw();
+        probe->redraw();
         EXPECT_EQ(PiecesIn(Blue), c.pieces);
         EXPECT_TRUE(PiecesIn(Black).empty());
     }
@@ -220,7 +220,7 @@ TEST_F(RedrawTest, BinaryLanesFollowTheBitsFromTheirPreviousLevel) {
 TEST_F(RedrawTest, BinaryLanesKeepTheirPlaceWhenTheValueRangeChanges) {
     SetValueRange("100", "200");
     StoreBinary({{5, "10"}});
-    w->redraw();
+    probe->redraw();
     // Lane 1 on the first grid line from the top (y = 110), lane 2 on the second (y = 120).
     EXPECT_EQ(PiecesIn(Blue), (std::vector<Piece>{{5, 105, 5, 105}, {5, 120, 5, 120}}));
 }
@@ -228,15 +228,15 @@ TEST_F(RedrawTest, BinaryLanesKeepTheirPlaceWhenTheValueRangeChanges) {
 TEST_F(RedrawTest, TracesLieOnTopOfTheGridAndBinaryOnTopOfAnalog) {
     StoreAnalog({{10, 100}, {20, 100}});
     StoreBinary({{10, "1"}, {20, "1"}});
-    w->redraw();
-    const auto& segments = w->ui.PicData->segments();
+    probe->redraw();
+    const auto& segments = probe->ui.PicData->segments();
     ASSERT_EQ(segments.size(), 18u + 2u + 2u);
     for (std::size_t i = 0; i < 18; ++i) {
         EXPECT_EQ(segments[i].color, Green);
     }
     EXPECT_EQ(segments[18].color, Black);
     EXPECT_EQ(segments[20].color, Blue);
-    EXPECT_EQ(segments[21].width, w->ui.PicData->DrawWidth());
+    EXPECT_EQ(segments[21].width, probe->ui.PicData->DrawWidth());
 }
 
 // --- Labels, grid, hand-over --------------------------------------------------------------
@@ -283,7 +283,7 @@ TEST_F(RedrawTest, TickLabelsShowTheValuesAtTheGridLines) {
 TEST_F(RedrawTest, GridHasNineHorizontalThenNineVerticalGreenLines) {
     SetTimeWindow("10", "70");
     SetValueRange("300", "250");
-    const auto& segments = w->ui.PicData->segments();
+    const auto& segments = probe->ui.PicData->segments();
     ASSERT_EQ(segments.size(), 18u);
     for (int i = 1; i <= 9; ++i) {
         SCOPED_TRACE(i);
@@ -305,28 +305,28 @@ TEST_F(RedrawTest, GridHasNineHorizontalThenNineVerticalGreenLines) {
 }
 
 TEST_F(RedrawTest, WithNoSamplesOnlyGridAndLabelsAreDrawnAndTheRedrawStillHandsOver) {
-    w->handOver.ResumeFromRedraw = false;
-    w->redraw();
-    EXPECT_EQ(w->ui.PicData->segments().size(), 18u);
-    EXPECT_TRUE(w->handOver.ResumeFromRedraw);
-    EXPECT_FALSE(w->handOver.RedrawLastX.has_value());
+    probe->handOver.ResumeFromRedraw = false;
+    probe->redraw();
+    EXPECT_EQ(probe->ui.PicData->segments().size(), 18u);
+    EXPECT_TRUE(probe->handOver.ResumeFromRedraw);
+    EXPECT_FALSE(probe->handOver.RedrawLastX.has_value());
     EXPECT_EQ(Labels().first(), QStringLiteral("25."));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RedrawTest, HandOverIsTheLastStoredAnalogSampleWhereverItLies) {
     StoreAnalog({{10, 100}, {150, 40}});
-    w->handOver.ResumeFromRedraw = false;
-    w->redraw();
-    EXPECT_TRUE(w->handOver.ResumeFromRedraw);
-    EXPECT_EQ(w->handOver.RedrawLastX, 150);
-    EXPECT_EQ(w->handOver.RedrawLastY, 210);
+    probe->handOver.ResumeFromRedraw = false;
+    probe->redraw();
+    EXPECT_TRUE(probe->handOver.ResumeFromRedraw);
+    EXPECT_EQ(probe->handOver.RedrawLastX, 150);
+    EXPECT_EQ(probe->handOver.RedrawLastY, 210);
 
     // An empty store keeps what the last redraw with samples left.
     ResizeStore(200);
-    w->redraw();
-    EXPECT_EQ(w->handOver.RedrawLastX, 150);
-    EXPECT_EQ(w->handOver.RedrawLastY, 210);
+    probe->redraw();
+    EXPECT_EQ(probe->handOver.RedrawLastX, 150);
+    EXPECT_EQ(probe->handOver.RedrawLastY, 210);
 }
 
 // --- Dense traces: reduced drawing against the piece-by-piece drawing ---------------------
@@ -459,17 +459,17 @@ TEST_F(RedrawTest, DenseTracesAreDrawnReducedWithThePixelsOfEveryPiece) {
         ResizeStore(std::max(c.analog, c.binary));
         StoreAnalog(NoisySine(c.analog));
         StoreBinary(RandomBits(c.binary));
-        w->ui.PicData->setDrawWidth(c.pen);
+        probe->ui.PicData->setDrawWidth(c.pen);
         SetValueRange(c.amin, c.amax);
         SetTimeWindow(c.tmin, c.tmax);
-        const QImage reduced = w->ui.PicData->image().copy();
+        const QImage reduced = probe->ui.PicData->image().copy();
         // The reduced drawing records no pieces; only the grid's lines are on record.
-        EXPECT_EQ(w->ui.PicData->segments().size(), 18u);
+        EXPECT_EQ(probe->ui.PicData->segments().size(), 18u);
 
-        EveryPieceRedraw(*w);
-        const QImage& full = w->ui.PicData->image();
+        EveryPieceRedraw(*probe);
+        const QImage& full = probe->ui.PicData->image();
         EXPECT_EQ(DifferingPixels(reduced, full), 0);
-        EXPECT_GT(w->ui.PicData->segments().size(), 1000u);
+        EXPECT_GT(probe->ui.PicData->segments().size(), 1000u);
     }
 }
 
@@ -520,14 +520,14 @@ TEST_F(RedrawTest, DenseTracesHaveThePixelsOfEveryPieceAtAnyPixelRatio) {
             for (const int pen : {1, 2}) {
                 SCOPED_TRACE(std::string(c.name) + ", ratio " + std::to_string(ratio) + ", pen " +
                              std::to_string(pen));
-                w->ui.PicData->setPixelRatioOverride(ratio);
-                w->ui.PicData->setDrawWidth(pen);
+                probe->ui.PicData->setPixelRatioOverride(ratio);
+                probe->ui.PicData->setDrawWidth(pen);
                 SetTimeWindow(c.tmin, c.tmax);
-                const QImage reduced = w->ui.PicData->image().copy();
+                const QImage reduced = probe->ui.PicData->image().copy();
                 ASSERT_EQ(reduced.devicePixelRatio(), ratio);
-                ASSERT_EQ(w->ui.PicData->segments().size(), 18u) << "not drawn reduced";
-                EveryPieceRedraw(*w);
-                const QImage& full = w->ui.PicData->image();
+                ASSERT_EQ(probe->ui.PicData->segments().size(), 18u) << "not drawn reduced";
+                EveryPieceRedraw(*probe);
+                const QImage& full = probe->ui.PicData->image();
                 EXPECT_EQ(DifferingPixels(reduced, full), 0);
             }
         }
@@ -601,7 +601,7 @@ TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
          "200"},
         {"both series, not crowded: every piece on its own", NoisySine(1000), RandomBits(1000)},
     };
-    PlotCanvas& canvas = *w->ui.PicData;
+    PlotCanvas& canvas = *probe->ui.PicData;
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResizeStore(double(std::max(c.analog.size(), c.binary.size())));
@@ -615,8 +615,8 @@ TEST_F(RedrawTest, SummarisedTracesDrawExactlyWhatWalkingEverySampleDraws) {
             std::size_t recorded[2]; // pieces drawn on their own are recorded, reduced ones not
             for (const TraceWalk walk : {TraceWalk::Every, TraceWalk::Summarised}) {
                 canvas.Cls();
-                DrawAnalogTrace(canvas, w->limits, w->samples, walk);
-                DrawBinaryTraces(canvas, w->samples, walk);
+                DrawAnalogTrace(canvas, probe->limits, probe->samples, walk);
+                DrawBinaryTraces(canvas, probe->samples, walk);
                 drawn[walk == TraceWalk::Summarised] = canvas.image().copy();
                 recorded[walk == TraceWalk::Summarised] = canvas.segments().size();
             }
@@ -635,11 +635,11 @@ TEST_F(RedrawTest, DenseTracesWithNonFiniteValuesAreDrawnSafely) {
     }
     ResizeStore(double(samples.size()));
     StoreAnalog(samples);
-    w->redraw();
-    const QImage reduced = w->ui.PicData->image().copy();
-    EveryPieceRedraw(*w);
-    EXPECT_EQ(DifferingPixels(reduced, w->ui.PicData->image()), 0);
-    EXPECT_EQ(w->handOver.RedrawLastX, samples.back().t);
+    probe->redraw();
+    const QImage reduced = probe->ui.PicData->image().copy();
+    EveryPieceRedraw(*probe);
+    EXPECT_EQ(DifferingPixels(reduced, probe->ui.PicData->image()), 0);
+    EXPECT_EQ(probe->handOver.RedrawLastX, samples.back().t);
 }
 
 TEST_F(RedrawTest, DenseTraceHandsOverItsLastSample) {
@@ -647,9 +647,9 @@ TEST_F(RedrawTest, DenseTraceHandsOverItsLastSample) {
     ResizeStore(20000);
     StoreAnalog(samples);
     SetTimeWindow("10", "20");
-    EXPECT_EQ(w->handOver.RedrawLastX, samples.back().t);
-    EXPECT_EQ(w->handOver.RedrawLastY, 250 - samples.back().v);
-    EXPECT_TRUE(w->handOver.ResumeFromRedraw);
+    EXPECT_EQ(probe->handOver.RedrawLastX, samples.back().t);
+    EXPECT_EQ(probe->handOver.RedrawLastY, 250 - samples.back().v);
+    EXPECT_TRUE(probe->handOver.ResumeFromRedraw);
 }
 
 } // namespace

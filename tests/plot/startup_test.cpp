@@ -40,47 +40,48 @@ protected:
 TEST_F(StartupTest, LeavesAnEmptyPlotWithTheDefaultsReadyForData) {
     Load();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(Items(w->ui.cboCom), (QStringList{"COM 1", "COM 2", "COM 3", "COM 4"}));
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 0);
-    EXPECT_EQ(w->ui.cboCom->currentText(), QStringLiteral("COM 1"));
-    EXPECT_EQ(Items(w->ui.cboASpans), (QStringList{"0,5", "0,25", "0,200", "0,1000", "0,5000"}));
-    EXPECT_EQ(w->ui.cboASpans->currentIndex(), -1);
-    EXPECT_EQ(w->ui.cboASpans->currentText(), QStringLiteral("Range"));
+    EXPECT_EQ(Items(probe->ui.cboCom), (QStringList{"COM 1", "COM 2", "COM 3", "COM 4"}));
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), 0);
+    EXPECT_EQ(probe->ui.cboCom->currentText(), QStringLiteral("COM 1"));
+    EXPECT_EQ(Items(probe->ui.cboASpans),
+              (QStringList{"0,5", "0,25", "0,200", "0,1000", "0,5000"}));
+    EXPECT_EQ(probe->ui.cboASpans->currentIndex(), -1);
+    EXPECT_EQ(probe->ui.cboASpans->currentText(), QStringLiteral("Range"));
 
-    EXPECT_EQ(w->limits.AMin, 0);
-    EXPECT_EQ(w->limits.AMax, 250);
-    EXPECT_EQ(w->limits.TMin, 0);
-    EXPECT_EQ(w->limits.TMax, 100);
-    EXPECT_EQ(w->limits.AMul, 1);
-    EXPECT_EQ(w->limits.MaxSamples, 200);
+    EXPECT_EQ(probe->limits.AMin, 0);
+    EXPECT_EQ(probe->limits.AMax, 250);
+    EXPECT_EQ(probe->limits.TMin, 0);
+    EXPECT_EQ(probe->limits.TMax, 100);
+    EXPECT_EQ(probe->limits.AMul, 1);
+    EXPECT_EQ(probe->limits.MaxSamples, 200);
 
     // The reset ran: an empty store of 201 cells, time zero now, the window 0 to 100 s.
-    EXPECT_EQ(w->samples.store.cells(), 201u);
-    EXPECT_EQ(w->samples.AnalogCount, 0);
-    EXPECT_EQ(w->samples.BinCount, 0);
-    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->last.LastBits, std::string("0"));
-    EXPECT_EQ(w->ui.hscTime->value(), 0);
-    EXPECT_EQ(w->ui.hscTime->maximum(), 100);
-    EXPECT_EQ(w->ui.PicData->ScaleLeft(), 0.0f);
-    EXPECT_EQ(w->ui.PicData->ScaleWidth(), 100.0f);
-    EXPECT_EQ(w->ui.PicData->ScaleTop(), 0.0f);
-    EXPECT_EQ(w->ui.PicData->ScaleHeight(), 250.0f);
-    EXPECT_TRUE(w->handOver.ResumeFromRedraw);
+    EXPECT_EQ(probe->samples.store.cells(), 201u);
+    EXPECT_EQ(probe->samples.AnalogCount, 0);
+    EXPECT_EQ(probe->samples.BinCount, 0);
+    EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs());
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), QStringLiteral("0"));
+    EXPECT_EQ(probe->last.LastBits, std::string("0"));
+    EXPECT_EQ(probe->ui.hscTime->value(), 0);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 100);
+    EXPECT_EQ(probe->ui.PicData->ScaleLeft(), 0.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleWidth(), 100.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleTop(), 0.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleHeight(), 250.0f);
+    EXPECT_TRUE(probe->handOver.ResumeFromRedraw);
 
     QStringList labels;
-    for (QLabel* l : w->ui.lblAtick) {
+    for (QLabel* l : probe->ui.lblAtick) {
         labels << l->text();
     }
-    for (QLabel* l : w->ui.lblTTick) {
+    for (QLabel* l : probe->ui.lblTTick) {
         labels << l->text();
     }
     EXPECT_EQ(labels, (QStringList{"25.", "50.", "75.", "100.", "125.", "150.", "175.", "200.",
                                    "225.", "20.", "40.", "60.", "80."}));
 
     // The grid on an empty plot: green at a tenth of the width and height, nothing else drawn.
-    const QImage& image = w->ui.PicData->image();
+    const QImage& image = probe->ui.PicData->image();
     EXPECT_EQ(image.pixelColor(40, 130), Green);
     EXPECT_EQ(image.pixelColor(210, 25), Green);
     EXPECT_EQ(image.pixelColor(20, 10), QColor(255, 255, 0));
@@ -91,13 +92,13 @@ TEST_F(StartupTest, LeavesAnEmptyPlotWithTheDefaultsReadyForData) {
 TEST_F(StartupTest, SplashStaysFiveSecondsAndTimer2ClosesItOnce) {
     Load();
     EXPECT_TRUE(SplashUp());
-    EXPECT_TRUE(w->ui.Timer2->isActive());
-    EXPECT_EQ(w->ui.Timer2->interval(), 5000);
+    EXPECT_TRUE(probe->ui.Timer2->isActive());
+    EXPECT_EQ(probe->ui.Timer2->interval(), 5000);
 
     // The timer's tick is what ends the splash (shortened here, so the test need not wait).
-    w->ui.Timer2->setInterval(0);
+    probe->ui.Timer2->setInterval(0);
     QTRY_VERIFY(!SplashUp());
-    EXPECT_FALSE(w->ui.Timer2->isActive());
+    EXPECT_FALSE(probe->ui.Timer2->isActive());
 }
 
 TEST_F(StartupTest, SplashClosedEarlyStaysClosedAndTheLaterTickChangesNothing) {
@@ -109,7 +110,7 @@ TEST_F(StartupTest, SplashClosedEarlyStaysClosedAndTheLaterTickChangesNothing) {
     w->Timer2_Timer();
     Settle();
     EXPECT_FALSE(SplashUp());
-    EXPECT_FALSE(w->ui.Timer2->isActive());
+    EXPECT_FALSE(probe->ui.Timer2->isActive());
 }
 
 TEST_F(StartupTest, AboutOpenedDuringTheSplashIsTheSameWindowAndClosesWithIt) {
@@ -125,7 +126,7 @@ TEST_F(StartupTest, AboutOpenedDuringTheSplashIsTheSameWindowAndClosesWithIt) {
     w->Picture1_Click();
     Settle();
     EXPECT_TRUE(SplashUp());
-    EXPECT_FALSE(w->ui.Timer2->isActive());
+    EXPECT_FALSE(probe->ui.Timer2->isActive());
 }
 
 TEST_F(StartupTest, ClosingTheMainWindowClosesTheAboutWindowToo) {

@@ -20,25 +20,25 @@ protected:
         StartWindow();
     }
     /// A red line that only a redraw (which clears the canvas) removes.
-    void Mark() { w->ui.PicData->Line(1, 1, 2, 2, Red); }
+    void Mark() { probe->ui.PicData->Line(1, 1, 2, 2, Red); }
     bool Redrawn() const {
-        const auto& s = w->ui.PicData->segments();
+        const auto& s = probe->ui.PicData->segments();
         return std::none_of(s.begin(), s.end(),
                             [](const DrawnSegment& d) { return d.color == Red; });
     }
     void ExpectWindow(float left, float right, const char* minText, const char* maxText) {
-        EXPECT_EQ(w->ui.PicData->ScaleLeft(), left);
-        EXPECT_EQ(w->ui.PicData->ScaleLeft() + w->ui.PicData->ScaleWidth(), right);
-        EXPECT_EQ(w->limits.TMin, left);
-        EXPECT_EQ(w->limits.TMax, right);
-        EXPECT_EQ(w->ui.txtTimeMin->text(), QString::fromLatin1(minText));
-        EXPECT_EQ(w->ui.txtTimeMax->text(), QString::fromLatin1(maxText));
+        EXPECT_EQ(probe->ui.PicData->ScaleLeft(), left);
+        EXPECT_EQ(probe->ui.PicData->ScaleLeft() + probe->ui.PicData->ScaleWidth(), right);
+        EXPECT_EQ(probe->limits.TMin, left);
+        EXPECT_EQ(probe->limits.TMax, right);
+        EXPECT_EQ(probe->ui.txtTimeMin->text(), QString::fromLatin1(minText));
+        EXPECT_EQ(probe->ui.txtTimeMax->text(), QString::fromLatin1(maxText));
     }
-    QScrollBar& bar() { return *w->ui.hscTime; }
+    QScrollBar& bar() { return *probe->ui.hscTime; }
 };
 
 TEST_F(TimeScrollTest, WhilePlottingWithoutFollowingTheThumbMovesAlone) {
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     Mark();
     bar().setValue(50); // the user drops the thumb at 50
     EXPECT_EQ(bar().value(), 50);
@@ -51,14 +51,14 @@ TEST_F(TimeScrollTest, NotPlottingTheThumbMovesTheWindowKeepingItsSpan) {
     bar().setValue(37);
     ExpectWindow(37, 137, "37", "137");
     EXPECT_TRUE(Redrawn());
-    EXPECT_EQ(w->ui.lblTTick[0]->text(), QStringLiteral("57."));
+    EXPECT_EQ(probe->ui.lblTTick[0]->text(), QStringLiteral("57."));
 }
 
 TEST_F(TimeScrollTest, FollowingAPositionSetByCodeStartsTheWindowThere) {
     SetTimeWindow(QStringLiteral("10.5"), QStringLiteral("70.5"));
-    w->ui.chkAutoShift->setChecked(true);
-    w->ui.chkPlot->setChecked(true);
-    w->SetTimeScrollPosition(20);
+    probe->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
+    probe->SetTimeScrollPosition(20);
     EXPECT_EQ(bar().value(), 20);
     ExpectWindow(20, 80, "20", "80");
 }
@@ -74,21 +74,21 @@ TEST_F(TimeScrollTest, ArrowStepIsOneSecondAndTrackStepTenSeconds) {
 }
 
 TEST_F(TimeScrollTest, SettingTheCurrentPositionAgainRunsNothing) {
-    w->SetTimeScrollPosition(30);
+    probe->SetTimeScrollPosition(30);
     Mark();
-    w->ui.txtTimeMin->setText(QStringLiteral("5"));
-    w->SetTimeScrollPosition(30);
+    probe->ui.txtTimeMin->setText(QStringLiteral("5"));
+    probe->SetTimeScrollPosition(30);
     bar().setValue(30);
     EXPECT_FALSE(Redrawn());
-    EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("5"));
+    EXPECT_EQ(probe->ui.txtTimeMin->text(), QStringLiteral("5"));
 }
 
 TEST_F(TimeScrollTest, APositionOutsideTheRangeIsRefusedAndNothingRuns) {
-    w->SetTimeScrollPosition(40);
+    probe->SetTimeScrollPosition(40);
     Mark();
     for (const int position : {101, -1, 40000}) {
         SCOPED_TRACE(position);
-        EXPECT_THROW(w->SetTimeScrollPosition(position), Failure);
+        EXPECT_THROW(probe->SetTimeScrollPosition(position), Failure);
         EXPECT_EQ(bar().value(), 40);
         ExpectWindow(40, 140, "40", "140");
         EXPECT_FALSE(Redrawn());
@@ -100,14 +100,14 @@ TEST_F(TimeScrollTest, MaximumIsTheSampleTimeRoundedToASixteenBitWhole) {
         {250.6, 251}, {3.2, 3}, {2.5, 2}, {3.5, 4}, {32767, 32767}};
     for (const auto& [t, maximum] : cases) {
         SCOPED_TRACE(t);
-        w->SetTimeScrollMaximum(t);
+        probe->SetTimeScrollMaximum(t);
         EXPECT_EQ(bar().maximum(), maximum);
         EXPECT_EQ(bar().minimum(), 0);
     }
     // A time before the reset leaves the range as it was.
     for (const double t : {-5.0, -0.6, std::numeric_limits<double>::quiet_NaN()}) {
         SCOPED_TRACE(t);
-        EXPECT_THROW(w->SetTimeScrollMaximum(t), Failure);
+        EXPECT_THROW(probe->SetTimeScrollMaximum(t), Failure);
         EXPECT_EQ(bar().maximum(), 32767);
     }
 }
@@ -126,39 +126,39 @@ TEST_F(TimeScrollTest, PastTheSixteenBitRangeOneStepCoversSeveralSeconds) {
                          Case{7 * 86400.0, 19, 31831}}) {
         SCOPED_TRACE(c.t);
         StartWindow();
-        w->SetTimeScrollMaximum(c.t);
+        probe->SetTimeScrollMaximum(c.t);
         EXPECT_EQ(bar().maximum(), c.maximum);
         bar().setValue(bar().maximum()); // the user drags the thumb to the end
-        EXPECT_EQ(w->limits.TMin, double(c.maximum) * c.step);
-        EXPECT_LE(w->limits.TMin, c.t);
-        EXPECT_GT(w->limits.TMin + c.step, c.t);
-        EXPECT_EQ(w->limits.TMax - w->limits.TMin, 100);
+        EXPECT_EQ(probe->limits.TMin, double(c.maximum) * c.step);
+        EXPECT_LE(probe->limits.TMin, c.t);
+        EXPECT_GT(probe->limits.TMin + c.step, c.t);
+        EXPECT_EQ(probe->limits.TMax - probe->limits.TMin, 100);
         bar().triggerAction(QAbstractSlider::SliderSingleStepSub);
-        EXPECT_EQ(w->limits.TMin, double(c.maximum - 1) * c.step);
-        EXPECT_EQ(w->ui.txtTimeMin->text(), QString::number((c.maximum - 1) * qint64(c.step)));
+        EXPECT_EQ(probe->limits.TMin, double(c.maximum - 1) * c.step);
+        EXPECT_EQ(probe->ui.txtTimeMin->text(), QString::number((c.maximum - 1) * qint64(c.step)));
     }
 }
 
 // The thumb stands for the same place in the recording when a step grows: the window stays.
 TEST_F(TimeScrollTest, AGrowingStepKeepsTheThumbOnTheWindowAndMovesNothing) {
-    w->SetTimeScrollMaximum(32000);
+    probe->SetTimeScrollMaximum(32000);
     bar().setValue(30001);
     ExpectWindow(30001, 30101, "30001", "30101");
     Mark();
-    w->SetTimeScrollMaximum(33000);
+    probe->SetTimeScrollMaximum(33000);
     EXPECT_EQ(bar().maximum(), 16500);
     EXPECT_EQ(bar().value(), 15000);
     ExpectWindow(30001, 30101, "30001", "30101");
     EXPECT_FALSE(Redrawn());
     // Back at one second a step (a new recording), the thumb pulled back moves the window.
-    w->SetTimeScrollMaximum(20.4);
+    probe->SetTimeScrollMaximum(20.4);
     EXPECT_EQ(bar().value(), 20);
     ExpectWindow(20, 120, "20", "120");
 }
 
 TEST_F(TimeScrollTest, AfterTenHoursTheBarsEndShowsTheNewestSample) {
-    w->ui.chkPlot->setChecked(true);
-    w->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
+    probe->ui.chkAutoShift->setChecked(true);
     for (int hour = 1; hour <= 10; ++hour) {
         clock->advance(3600);
         Receive("5");
@@ -178,8 +178,8 @@ TEST_F(TimeScrollTest, AfterTenHoursTheBarsEndShowsTheNewestSample) {
 }
 
 TEST_F(TimeScrollTest, AMaximumBelowThePositionPullsTheThumbAndTheWindowBack) {
-    w->SetTimeScrollPosition(50);
-    w->SetTimeScrollMaximum(20.4);
+    probe->SetTimeScrollPosition(50);
+    probe->SetTimeScrollMaximum(20.4);
     EXPECT_EQ(bar().value(), 20);
     ExpectWindow(20, 120, "20", "120");
 }
@@ -187,23 +187,23 @@ TEST_F(TimeScrollTest, AMaximumBelowThePositionPullsTheThumbAndTheWindowBack) {
 TEST_F(TimeScrollTest, AFailingApplyEndsTheHandlingAndReachesTheCaller) {
     // A span so short that position + span, written with 15 digits, is the position again.
     SetTimeWindow(QStringLiteral("0"), QStringLiteral("0.00000000001"));
-    w->SetTimeScrollMaximum(32767);
+    probe->SetTimeScrollMaximum(32767);
     Mark();
-    EXPECT_THROW(w->SetTimeScrollPosition(30000), Failure);
+    EXPECT_THROW(probe->SetTimeScrollPosition(30000), Failure);
     EXPECT_EQ(bar().value(), 30000);
-    EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("30000"));
-    EXPECT_EQ(w->ui.txtTimeMax->text(), QStringLiteral("30000"));
+    EXPECT_EQ(probe->ui.txtTimeMin->text(), QStringLiteral("30000"));
+    EXPECT_EQ(probe->ui.txtTimeMax->text(), QStringLiteral("30000"));
     // The left edge was set, then the equal limits stopped the apply.
-    EXPECT_EQ(w->ui.PicData->ScaleLeft(), 30000.0f);
-    EXPECT_EQ(w->ui.PicData->ScaleWidth(), 1e-11f);
-    EXPECT_EQ(w->limits.TMin, 0);
+    EXPECT_EQ(probe->ui.PicData->ScaleLeft(), 30000.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleWidth(), 1e-11f);
+    EXPECT_EQ(probe->limits.TMin, 0);
     EXPECT_FALSE(Redrawn());
 
     // Moved by the user, the failure beeps and marks the time fields; no box.
     bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isMarked(w->ui.txtTimeMin));
+    EXPECT_TRUE(w->isMarked(probe->ui.txtTimeMin));
 }
 
 } // namespace

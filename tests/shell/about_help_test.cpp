@@ -32,7 +32,7 @@ protected:
         }
         return n;
     }
-    void ClickLogo() { QTest::mouseClick(w->ui.Picture1, Qt::LeftButton); }
+    void ClickLogo() { QTest::mouseClick(probe->ui.Picture1, Qt::LeftButton); }
 };
 
 TEST_F(AboutAndHelp, StartUpShowsTheSplashUntilTimer2Ends) {
@@ -40,15 +40,15 @@ TEST_F(AboutAndHelp, StartUpShowsTheSplashUntilTimer2Ends) {
     w->Form_Load();
     ASSERT_NE(w->aboutWindow(), nullptr);
     EXPECT_TRUE(w->aboutWindow()->isVisible());
-    EXPECT_TRUE(w->ui.Timer2->isActive());
-    EXPECT_EQ(w->ui.cboCom->currentText(), QStringLiteral("COM 1"));
-    EXPECT_EQ(w->ui.cboCom->count(), 4);
-    EXPECT_EQ(w->ui.cboASpans->currentText(), QStringLiteral("Range"));
-    EXPECT_EQ(w->ui.cboASpans->count(), 5);
+    EXPECT_TRUE(probe->ui.Timer2->isActive());
+    EXPECT_EQ(probe->ui.cboCom->currentText(), QStringLiteral("COM 1"));
+    EXPECT_EQ(probe->ui.cboCom->count(), 4);
+    EXPECT_EQ(probe->ui.cboASpans->currentText(), QStringLiteral("Range"));
+    EXPECT_EQ(probe->ui.cboASpans->count(), 5);
 
     w->Timer2_Timer();
     QApplication::processEvents();
-    EXPECT_FALSE(w->ui.Timer2->isActive());
+    EXPECT_FALSE(probe->ui.Timer2->isActive());
     EXPECT_EQ(w->aboutWindow(), nullptr);
     // A later tick (none should come, the timer stopped) changes nothing.
     w->Timer2_Timer();
@@ -108,8 +108,8 @@ TEST_F(AboutAndHelp, ClosingTheMainWindowClosesTheAboutWindow) {
 TEST_F(AboutAndHelp, F1OnAnyControlOpensHelpAtTopic10) {
     StartWindow();
     for (QWidget* focus :
-         {static_cast<QWidget*>(w->ui.txtMax), static_cast<QWidget*>(w->ui.PicData),
-          static_cast<QWidget*>(w->ui.cmdResetPlot)}) {
+         {static_cast<QWidget*>(probe->ui.txtMax), static_cast<QWidget*>(probe->ui.PicData),
+          static_cast<QWidget*>(probe->ui.cmdResetPlot)}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         w->activateWindow();
         QApplication::setActiveWindow(w);
@@ -277,14 +277,14 @@ TEST_F(AboutAndHelp, HelpViewerNeverCoversThePlotAndStandsBesideWhereThereIsRoom
     StartWindow();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(w->ui.PicData, Qt::Key_F1);
+    QTest::keyClick(probe->ui.PicData, Qt::Key_F1);
     HelpViewer* help = w->helpViewer();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->isVisible());
     QApplication::processEvents();
     const QRect screen = w->screen()->availableGeometry();
     const QRect main = w->frameGeometry();
-    const QRect plot(w->ui.PicData->mapToGlobal(QPoint(0, 0)), w->ui.PicData->size());
+    const QRect plot(probe->ui.PicData->mapToGlobal(QPoint(0, 0)), probe->ui.PicData->size());
     const QRect own = help->frameGeometry();
     SCOPED_TRACE(::testing::Message()
                  << "screen " << screen.width() << "x" << screen.height() << ", main " << main.x()

@@ -41,9 +41,9 @@ protected:
         EXPECT_EQ(reporter->boxes[0].text, NotAvailable);
         EXPECT_TRUE(reporter->boxes[0].detail.contains(QString::fromLatin1(reason)))
             << reporter->boxes[0].detail.toStdString();
-        EXPECT_FALSE(w->ui.chkConnect->isChecked());
-        EXPECT_TRUE(w->ui.cboCom->isEnabled());
-        EXPECT_FALSE(w->comm->PortOpen());
+        EXPECT_FALSE(probe->ui.chkConnect->isChecked());
+        EXPECT_TRUE(probe->ui.cboCom->isEnabled());
+        EXPECT_FALSE(probe->comm->PortOpen());
     }
 };
 
@@ -54,10 +54,10 @@ TEST_F(ConnectionTest, Connect_ChosenEntryOpensItsDeviceAndLocksTheListUntilDisc
     ASSERT_TRUE(rig.link(QStringLiteral("tarnik2"), second.device()));
     ASSERT_TRUE(rig.link(QStringLiteral("tarnik3"), third.device()));
 
-    w->ui.cboCom->setCurrentIndex(2);
-    w->ui.chkConnect->setChecked(true);
-    EXPECT_TRUE(w->comm->PortOpen());
-    EXPECT_FALSE(w->ui.cboCom->isEnabled());
+    probe->ui.cboCom->setCurrentIndex(2);
+    probe->ui.chkConnect->setChecked(true);
+    EXPECT_TRUE(probe->comm->PortOpen());
+    EXPECT_FALSE(probe->ui.cboCom->isEnabled());
     EXPECT_EQ(reporter->boxes.size(), 0u);
     EXPECT_EQ(reporter->beeps, 0);
 
@@ -67,34 +67,34 @@ TEST_F(ConnectionTest, Connect_ChosenEntryOpensItsDeviceAndLocksTheListUntilDisc
     QTest::qWait(200);
     EXPECT_EQ(Values(), std::vector<double>{5}) << "only COM 3's device is read";
 
-    w->ui.chkConnect->setChecked(false);
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 2);
+    probe->ui.chkConnect->setChecked(false);
+    EXPECT_FALSE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.cboCom->isEnabled());
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), 2);
     QSerialPort again; // released: another program may open it now
     again.setPortName(third.device());
     EXPECT_TRUE(again.open(QIODevice::ReadWrite));
 }
 
 TEST_F(ConnectionTest, Connect_TypingIntoThePortListMeansNoEntryIsSelected) {
-    QTest::keyClicks(w->ui.cboCom->lineEdit(), QStringLiteral("x"));
-    ASSERT_EQ(w->ui.cboCom->currentText(), QStringLiteral("COM 1x"));
-    w->ui.chkConnect->setChecked(true);
+    QTest::keyClicks(probe->ui.cboCom->lineEdit(), QStringLiteral("x"));
+    ASSERT_EQ(probe->ui.cboCom->currentText(), QStringLiteral("COM 1x"));
+    probe->ui.chkConnect->setChecked(true);
     ExpectRefused("No device for this number");
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), -1);
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), -1);
 
     // Typing an entry's own text selects nothing either: the text part is the user's.
     reporter->boxes.clear();
     reporter->beeps = 0;
-    w->ui.cboCom->lineEdit()->selectAll();
-    QTest::keyClicks(w->ui.cboCom->lineEdit(), QStringLiteral("COM 1"));
-    w->ui.chkConnect->setChecked(true);
+    probe->ui.cboCom->lineEdit()->selectAll();
+    QTest::keyClicks(probe->ui.cboCom->lineEdit(), QStringLiteral("COM 1"));
+    probe->ui.chkConnect->setChecked(true);
     ExpectRefused("No device for this number");
 
     // Choosing the entry from the list selects it: COM 1 is the virtual port.
-    w->ui.cboCom->setCurrentIndex(0);
-    w->ui.chkConnect->setChecked(true);
-    EXPECT_TRUE(w->comm->PortOpen());
+    probe->ui.cboCom->setCurrentIndex(0);
+    probe->ui.chkConnect->setChecked(true);
+    EXPECT_TRUE(probe->comm->PortOpen());
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
 
@@ -102,22 +102,22 @@ TEST_F(ConnectionTest, Connect_PortInUseIsRefusedAndTheSameEntryWorksOnceItIsFre
     auto other = std::make_unique<QSerialPort>();
     other->setPortName(pty.device());
     ASSERT_TRUE(other->open(QIODevice::ReadWrite));
-    w->ui.chkConnect->setChecked(true);
+    probe->ui.chkConnect->setChecked(true);
     ExpectRefused("in use by another program");
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 0) << "the chosen entry stays selected";
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), 0) << "the chosen entry stays selected";
 
     other.reset();
-    w->ui.chkConnect->setChecked(true);
-    EXPECT_TRUE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    probe->ui.chkConnect->setChecked(true);
+    EXPECT_TRUE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
 
 TEST_F(ConnectionTest, Connect_TextWaitingAtTheMomentOfConnectingIsDropped) {
     ASSERT_TRUE(pty.write("99\rold news\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pty.queued() == 12; }, Eventually));
-    w->ui.chkConnect->setChecked(true);
-    ASSERT_TRUE(w->comm->PortOpen());
+    probe->ui.chkConnect->setChecked(true);
+    ASSERT_TRUE(probe->comm->PortOpen());
     ASSERT_TRUE(pty.write("5\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
     QTest::qWait(200);
@@ -126,33 +126,33 @@ TEST_F(ConnectionTest, Connect_TextWaitingAtTheMomentOfConnectingIsDropped) {
 }
 
 TEST_F(ConnectionTest, Disconnect_WithThePortClosedOnlyEnablesTheList) {
-    w->ui.cboCom->setEnabled(false);
-    ASSERT_FALSE(w->ui.chkConnect->isChecked());
+    probe->ui.cboCom->setEnabled(false);
+    ASSERT_FALSE(probe->ui.chkConnect->isChecked());
     w->chkConnect_Click();
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
-    EXPECT_FALSE(w->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.cboCom->isEnabled());
+    EXPECT_FALSE(probe->comm->PortOpen());
     EXPECT_EQ(reporter->beeps, 0);
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
 TEST_F(ConnectionTest, PortList_EachEntrysTooltipNamesItsDeviceAsTheListOpens) {
-    const QString ownTip = w->ui.cboCom->toolTip();
+    const QString ownTip = probe->ui.cboCom->toolTip();
     const auto tip = [&](int position) {
-        return w->ui.cboCom->itemData(position, Qt::ToolTipRole).toString();
+        return probe->ui.cboCom->itemData(position, Qt::ToolTipRole).toString();
     };
-    w->ui.cboCom->showPopup();
+    probe->ui.cboCom->showPopup();
     EXPECT_TRUE(tip(0).contains(pty.device())) << tip(0).toStdString();
     EXPECT_TRUE(tip(0).contains(QStringLiteral("tarnik")));
-    w->ui.cboCom->hidePopup();
+    probe->ui.cboCom->hidePopup();
 
     // A simulator that starts later and sorts first moves the others down; the tips follow the
     // next time the list opens.
     PseudoTerminal earlier;
     ASSERT_TRUE(earlier.isValid());
     ASSERT_TRUE(rig.link(QStringLiteral("a-earlier"), earlier.device()));
-    w->ui.cboCom->showPopup();
+    probe->ui.cboCom->showPopup();
     const QList<PortDevice> devices = PortDevices();
-    ASSERT_EQ(w->ui.cboCom->count(), 4);
+    ASSERT_EQ(probe->ui.cboCom->count(), 4);
     for (int position = 0; position < 4; ++position) {
         if (position < devices.size()) {
             EXPECT_TRUE(tip(position).contains(devices[position].device))
@@ -164,8 +164,8 @@ TEST_F(ConnectionTest, PortList_EachEntrysTooltipNamesItsDeviceAsTheListOpens) {
     }
     EXPECT_TRUE(tip(0).contains(earlier.device()));
     EXPECT_TRUE(tip(1).contains(pty.device()));
-    w->ui.cboCom->hidePopup();
-    EXPECT_EQ(w->ui.cboCom->toolTip(), ownTip);
+    probe->ui.cboCom->hidePopup();
+    EXPECT_EQ(probe->ui.cboCom->toolTip(), ownTip);
     EXPECT_EQ(ownTip, QStringLiteral("Selects the COM port on which the Tarnik is connect"));
 }
 
@@ -189,7 +189,7 @@ class DeviceAwayTest : public ConnectionTest {
 protected:
     /// How many pixels of the Connect check box, as drawn, have the light red of a mark.
     int MarkPixels() const {
-        const QImage face = w->ui.chkConnect->grab().toImage();
+        const QImage face = probe->ui.chkConnect->grab().toImage();
         int count = 0;
         for (int y = 0; y < face.height(); ++y) {
             for (int x = 0; x < face.width(); ++x) {
@@ -203,8 +203,8 @@ protected:
 
     /// Connects to COM 1 and sees one sample through.
     void ConnectAndReceive(const QByteArray& first, std::size_t values) {
-        w->ui.chkConnect->setChecked(true);
-        ASSERT_TRUE(w->comm->PortOpen());
+        probe->ui.chkConnect->setChecked(true);
+        ASSERT_TRUE(probe->comm->PortOpen());
         ASSERT_TRUE(pty.write(first));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == values; }, Eventually));
     }
@@ -213,18 +213,18 @@ protected:
     void DeviceGoes() {
         pty.closeMaster();
         ASSERT_TRUE(QFile::remove(LinkPath()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->comm->Receiving(); }, Eventually));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !probe->comm->Receiving(); }, Eventually));
     }
 
     /// The device comes back under its link as `back`, and the port has opened it again.
     void DeviceComesBackAs(const PseudoTerminal& back) {
         ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return probe->comm->Receiving(); }, Eventually));
     }
 
     /// Counts every time Connect is unchecked from now on.
     void CountUnchecks() {
-        QObject::connect(w->ui.chkConnect, &QCheckBox::toggled, w, [this](bool on) {
+        QObject::connect(probe->ui.chkConnect, &QCheckBox::toggled, w, [this](bool on) {
             if (!on) {
                 ++unchecks;
             }
@@ -235,23 +235,24 @@ protected:
 };
 
 TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLogShowsTheGap) {
-    const QString ownTip = w->ui.chkConnect->toolTip();
-    w->ui.chkMsgTimeStamp->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
+    const QString ownTip = probe->ui.chkConnect->toolTip();
+    probe->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r2\r", 2));
     CountUnchecks();
 
     const QString goneAt = clock->TimeOfDayText();
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());
     QTest::qWait(500);
-    EXPECT_TRUE(w->ui.chkConnect->isChecked()) << "Connect stays checked while the device is away";
-    EXPECT_FALSE(w->ui.cboCom->isEnabled());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked())
+        << "Connect stays checked while the device is away";
+    EXPECT_FALSE(probe->ui.cboCom->isEnabled());
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
-    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
-        << w->ui.chkConnect->toolTip().toStdString();
-    EXPECT_TRUE(w->ui.chkConnect->toolTip().contains(goneAt)) << "and since when";
-    EXPECT_TRUE(w->isMarked(w->ui.chkConnect));
+    EXPECT_TRUE(probe->ui.chkConnect->toolTip().contains(QStringLiteral("went away")))
+        << probe->ui.chkConnect->toolTip().toStdString();
+    EXPECT_TRUE(probe->ui.chkConnect->toolTip().contains(goneAt)) << "and since when";
+    EXPECT_TRUE(w->isMarked(probe->ui.chkConnect));
     EXPECT_GT(MarkPixels(), 0) << "the box is drawn light red";
 
     // Three seconds later the same name is back, on a new pty that already holds text: that is
@@ -264,10 +265,10 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     QElapsedTimer sinceBack;
     ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
     sinceBack.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->comm->Receiving(); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe->comm->Receiving(); }, Eventually));
     EXPECT_LT(sinceBack.elapsed(), 1000) << "reopened within a second of its return";
-    EXPECT_EQ(w->ui.chkConnect->toolTip(), ownTip) << "the mark clears";
-    EXPECT_FALSE(w->isMarked(w->ui.chkConnect));
+    EXPECT_EQ(probe->ui.chkConnect->toolTip(), ownTip) << "the mark clears";
+    EXPECT_FALSE(w->isMarked(probe->ui.chkConnect));
     EXPECT_EQ(MarkPixels(), 0);
 
     ASSERT_TRUE(back.write("3\r"));
@@ -275,14 +276,14 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     QTest::qWait(200);
     EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(MessageTexts(), QStringList());
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
 
     // Samples from before and after the drop are logged in the usual format; the time shows the
     // three seconds the device was away.
-    w->ui.chkSaveData->setChecked(false);
+    probe->ui.chkSaveData->setChecked(false);
     const QList<QByteArray> records = LogRecords(QStringLiteral("tarnikdat.txt"));
     ASSERT_EQ(records.size(), 3) << records.join('|').toStdString();
     const std::vector<double> times = {0, 0, 3};
@@ -306,13 +307,13 @@ TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
     ASSERT_EQ(PortDevices().value(0).device, other.device());
     ASSERT_TRUE(other.write("5\r"));
     QTest::qWait(1000);
-    EXPECT_FALSE(w->comm->Receiving());
+    EXPECT_FALSE(probe->comm->Receiving());
     EXPECT_EQ(other.queued(), 2) << "nothing was read from it";
     QSerialPort free; // nor is it held
     free.setPortName(other.device());
     EXPECT_TRUE(free.open(QIODevice::ReadWrite));
     free.close();
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_TRUE(reporter->boxes.empty());
 
     // The device itself comes back, now as COM 2: it is the one that is reopened.
@@ -327,25 +328,25 @@ TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
 }
 
 TEST_F(DeviceAwayTest, UncheckingConnectWhileAwayStopsWaitingAndClearsTheMark) {
-    const QString ownTip = w->ui.chkConnect->toolTip();
+    const QString ownTip = probe->ui.chkConnect->toolTip();
     ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->ui.chkConnect->toolTip().contains(QStringLiteral("went away")); },
+        [&] { return probe->ui.chkConnect->toolTip().contains(QStringLiteral("went away")); },
         Eventually));
 
-    w->ui.chkConnect->setChecked(false);
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
-    EXPECT_EQ(w->ui.chkConnect->toolTip(), ownTip);
+    probe->ui.chkConnect->setChecked(false);
+    EXPECT_FALSE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.cboCom->isEnabled());
+    EXPECT_EQ(probe->ui.chkConnect->toolTip(), ownTip);
 
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), back.device()));
     QTest::qWait(1000);
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_FALSE(w->comm->Receiving());
-    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    EXPECT_FALSE(probe->comm->PortOpen());
+    EXPECT_FALSE(probe->comm->Receiving());
+    EXPECT_FALSE(probe->ui.chkConnect->isChecked());
     QSerialPort free; // the device came back to nobody
     free.setPortName(back.device());
     EXPECT_TRUE(free.open(QIODevice::ReadWrite));
@@ -354,9 +355,9 @@ TEST_F(DeviceAwayTest, UncheckingConnectWhileAwayStopsWaitingAndClearsTheMark) {
 }
 
 TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhileWaiting) {
-    w->ui.chkSaveMsgs->setChecked(true);
-    w->ui.chkConnect->setChecked(true);
-    ASSERT_TRUE(w->comm->PortOpen());
+    probe->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkConnect->setChecked(true);
+    ASSERT_TRUE(probe->comm->PortOpen());
     CountUnchecks();
     ASSERT_TRUE(pty.write("one\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MessageTexts().empty(); }, Eventually));
@@ -365,7 +366,7 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
     // hang-up discards whatever the port has not taken in yet). Its link stays behind, pointing
     // nowhere.
     ASSERT_TRUE(pty.write("tw"));
-    ASSERT_TRUE(w->comm->WaitForInput(Eventually));
+    ASSERT_TRUE(probe->comm->WaitForInput(Eventually));
     pty.closeMaster();
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
     EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("tw")}));
@@ -375,9 +376,9 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
     wall.start();
     QTest::qWait(1000);
     EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.5 * double(wall.elapsed()) / 1000.0);
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
-    EXPECT_TRUE(w->comm->PortOpen());
-    EXPECT_FALSE(w->comm->Receiving());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->comm->PortOpen());
+    EXPECT_FALSE(probe->comm->Receiving());
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
 
@@ -393,16 +394,16 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty());
 
-    w->ui.chkSaveMsgs->setChecked(false);
+    probe->ui.chkSaveMsgs->setChecked(false);
     EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")), (QList<QByteArray>{"one", "tw", "o"}));
 }
 
 TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
     ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(w->ui.chkConnect); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(probe->ui.chkConnect); }, Eventually));
     // As a run held up by a box would leave it: the beginning of a line, not yet ended.
-    w->receive.Carry = "tw";
+    probe->receive.Carry = "tw";
 
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
@@ -414,10 +415,10 @@ TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
 }
 
 TEST_F(ConnectionTest, DeviceGone_WhileTheOverloadBoxIsOpenAddsNoSecondBox) {
-    w->ui.chkConnect->setChecked(true);
-    ASSERT_TRUE(w->comm->PortOpen());
-    w->ui.Timer1->stop();
-    w->timeBase.LineCount = 0;
+    probe->ui.chkConnect->setChecked(true);
+    ASSERT_TRUE(probe->comm->PortOpen());
+    probe->ui.Timer1->stop();
+    probe->timeBase.LineCount = 0;
     reporter->onMessage = [&] {
         pty.closeMaster();
         QTest::qWait(300);
@@ -428,13 +429,13 @@ TEST_F(ConnectionTest, DeviceGone_WhileTheOverloadBoxIsOpenAddsNoSecondBox) {
         burst += "7\r";
     }
     ASSERT_TRUE(pty.write(burst));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->ui.chkConnect->isChecked(); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !probe->ui.chkConnect->isChecked(); }, Eventually));
     reporter->onMessage = nullptr;
     QTest::qWait(300);
     ASSERT_EQ(reporter->boxes.size(), 1u);
     EXPECT_TRUE(reporter->boxes[0].text.startsWith(QStringLiteral("The program in unable")));
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
+    EXPECT_FALSE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.cboCom->isEnabled());
 }
 
 } // namespace

@@ -62,21 +62,21 @@ protected:
 
 TEST_F(DarkTheme, FieldsWithTheirOwnBackgroundGetATextColourThatReadsOnIt) {
     // The theme's own fields: light text on a dark base.
-    EXPECT_GT(TextContrast(w->ui.txtMult), 4.5);
+    EXPECT_GT(TextContrast(probe->ui.txtMult), 4.5);
     // The status line, yellow and then white after the look switch.
-    w->ui.txtUserStatus->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"));
-    EXPECT_GT(TextContrast(w->ui.txtUserStatus), 4.5) << "yellow";
+    probe->ui.txtUserStatus->setText(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMM"));
+    EXPECT_GT(TextContrast(probe->ui.txtUserStatus), 4.5) << "yellow";
     w->PicData_DblClick();
-    EXPECT_GT(TextContrast(w->ui.txtUserStatus), 4.5) << "white";
+    EXPECT_GT(TextContrast(probe->ui.txtUserStatus), 4.5) << "white";
     // A field marked light red after a failed apply.
-    w->ui.txtMax->setText(QStringLiteral("0"));
-    w->RunUserAction(w->ui.txtMax, [&] { w->txtMax_LostFocus(); });
-    ASSERT_TRUE(w->isMarked(w->ui.txtMax));
-    EXPECT_GT(TextContrast(w->ui.txtMax), 4.5) << "marked";
+    probe->ui.txtMax->setText(QStringLiteral("0"));
+    probe->RunUserAction(probe->ui.txtMax, [&] { w->txtMax_LostFocus(); });
+    ASSERT_TRUE(w->isMarked(probe->ui.txtMax));
+    EXPECT_GT(TextContrast(probe->ui.txtMax), 4.5) << "marked";
     // Once the mark clears the field follows the theme again.
-    w->ui.txtMax->setText(QStringLiteral("250"));
+    probe->ui.txtMax->setText(QStringLiteral("250"));
     w->txtMax_LostFocus();
-    EXPECT_GT(TextContrast(w->ui.txtMax), 4.5) << "cleared";
+    EXPECT_GT(TextContrast(probe->ui.txtMax), 4.5) << "cleared";
 }
 
 TEST_F(DarkTheme, TheManualIsShownOnALightPage) {

@@ -63,26 +63,26 @@ protected:
 
 TEST_F(Keyboard, AnAccessKeyAppliesTheEditedFieldBeforeItsControlActs) {
     StartActive();
-    w->ui.chkPlot->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
-    TypeInto(w->ui.txtMaxSamples, QStringLiteral("1000"));
-    QTest::keyClick(w->ui.txtMaxSamples, Qt::Key_R, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ui.cmdResetPlot->hasFocus(); }));
-    EXPECT_EQ(w->limits.MaxSamples, 1000);
+    probe->ui.chkPlot->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
+    TypeInto(probe->ui.txtMaxSamples, QStringLiteral("1000"));
+    QTest::keyClick(probe->ui.txtMaxSamples, Qt::Key_R, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe->ui.cmdResetPlot->hasFocus(); }));
+    EXPECT_EQ(probe->limits.MaxSamples, 1000);
     for (int k = 1; k <= 8; ++k) {
         clock->advance(0.1);
         Receive(std::to_string(10 * k));
     }
     // The field was applied when the access key took the focus: a click elsewhere resets nothing.
-    QTest::mouseClick(w->ui.PicData, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    EXPECT_TRUE(w->ui.PicData->hasFocus());
+    QTest::mouseClick(probe->ui.PicData, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_TRUE(probe->ui.PicData->hasFocus());
     for (int k = 9; k <= 11; ++k) {
         clock->advance(0.1);
         Receive(std::to_string(10 * k));
     }
-    w->FlushLogs();
+    probe->FlushLogs();
     EXPECT_EQ(LoggedCounts(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(w->samples.AnalogCount, 11);
+    EXPECT_EQ(probe->samples.AnalogCount, 11);
 }
 
 TEST_F(Keyboard, EveryAccessKeyMovesTheFocusToItsControl) {
@@ -91,21 +91,21 @@ TEST_F(Keyboard, EveryAccessKeyMovesTheFocusToItsControl) {
         Qt::Key key;
         QWidget* control;
     };
-    for (const Case& c : {Case{Qt::Key_C, w->ui.chkConnect}, Case{Qt::Key_P, w->ui.chkPlot},
-                          Case{Qt::Key_R, w->ui.cmdResetPlot}}) {
+    for (const Case& c : {Case{Qt::Key_C, probe->ui.chkConnect}, Case{Qt::Key_P, probe->ui.chkPlot},
+                          Case{Qt::Key_R, probe->ui.cmdResetPlot}}) {
         SCOPED_TRACE(c.control->objectName().toStdString());
-        w->ui.txtMult->setFocus();
-        ASSERT_TRUE(w->ui.txtMult->hasFocus());
-        w->ui.txtMult->setText(QStringLiteral("3"));
-        QTest::keyClick(w->ui.txtMult, c.key, Qt::AltModifier);
+        probe->ui.txtMult->setFocus();
+        ASSERT_TRUE(probe->ui.txtMult->hasFocus());
+        probe->ui.txtMult->setText(QStringLiteral("3"));
+        QTest::keyClick(probe->ui.txtMult, c.key, Qt::AltModifier);
         EXPECT_TRUE(c.control->hasFocus());
-        EXPECT_EQ(w->limits.AMul, 3); // the field's apply ran on the way
-        w->ui.txtMult->setText(QStringLiteral("1"));
+        EXPECT_EQ(probe->limits.AMul, 3); // the field's apply ran on the way
+        probe->ui.txtMult->setText(QStringLiteral("1"));
         w->txtMult_LostFocus();
         // Whatever the key did, the next case starts from the same state.
         QTest::qWait(150);
-        w->ui.chkConnect->setChecked(false);
-        w->ui.chkPlot->setChecked(false);
+        probe->ui.chkConnect->setChecked(false);
+        probe->ui.chkPlot->setChecked(false);
     }
     reporter->boxes.clear();
 }
@@ -130,15 +130,15 @@ TEST_F(Keyboard, EnterOnAFocusedPushButtonClicksIt) {
 
 TEST_F(Keyboard, StartsWithTheFocusOnThePlotSoTypingEditsNoField) {
     StartActive();
-    EXPECT_EQ(QApplication::focusWidget(), w->ui.PicData);
+    EXPECT_EQ(QApplication::focusWidget(), probe->ui.PicData);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x2"));
-    EXPECT_EQ(w->ui.cboCom->currentText(), QStringLiteral("COM 1"));
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 0);
+    EXPECT_EQ(probe->ui.cboCom->currentText(), QStringLiteral("COM 1"));
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), 0);
 }
 
 TEST_F(Keyboard, TextTypedIntoThePortListSelectsNoEntry) {
     StartActive();
-    QLineEdit* edit = w->ui.cboCom->lineEdit();
+    QLineEdit* edit = probe->ui.cboCom->lineEdit();
     ASSERT_NE(edit, nullptr);
     struct Case {
         const char* typed;
@@ -147,7 +147,7 @@ TEST_F(Keyboard, TextTypedIntoThePortListSelectsNoEntry) {
     for (const Case& c : {Case{"C", false}, Case{"COM 2", false}, Case{"COM 1", false},
                           Case{"COM 3", true}, Case{"/dev/ttyS0", true}}) {
         SCOPED_TRACE(c.typed);
-        w->ui.cboCom->setCurrentIndex(0);
+        probe->ui.cboCom->setCurrentIndex(0);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
@@ -155,43 +155,43 @@ TEST_F(Keyboard, TextTypedIntoThePortListSelectsNoEntry) {
             QTest::keyClick(edit, Qt::Key_Return);
         }
         // No inline completion: the text is exactly what was typed, and no entry is selected.
-        EXPECT_EQ(w->ui.cboCom->currentText(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(w->ui.cboCom->currentIndex(), -1);
+        EXPECT_EQ(probe->ui.cboCom->currentText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(probe->ui.cboCom->currentIndex(), -1);
     }
     // Connect then uses port number 0, which never opens.
     reporter->boxes.clear();
     reporter->beeps = 0;
-    QTest::mouseClick(w->ui.chkConnect, Qt::LeftButton);
+    QTest::mouseClick(probe->ui.chkConnect, Qt::LeftButton);
     ASSERT_EQ(reporter->boxes.size(), 1U);
     EXPECT_EQ(reporter->boxes[0].text, QStringLiteral("The selected COM port is not available."));
     EXPECT_EQ(reporter->beeps, 1);
-    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    EXPECT_FALSE(probe->ui.chkConnect->isChecked());
     // Picking an entry selects it again.
-    w->ui.cboCom->setCurrentIndex(2);
-    EXPECT_EQ(w->ui.cboCom->currentText(), QStringLiteral("COM 3"));
+    probe->ui.cboCom->setCurrentIndex(2);
+    EXPECT_EQ(probe->ui.cboCom->currentText(), QStringLiteral("COM 3"));
 }
 
 TEST_F(Keyboard, TheWheelChangesADropDownListOnlyWhileItHasTheFocus) {
     StartActive();
-    ASSERT_TRUE(w->ui.PicData->hasFocus());
-    const PlotLimits before = w->limits;
-    WheelOver(w->ui.cboASpans);
-    WheelOver(w->ui.cboCom);
-    EXPECT_EQ(w->ui.cboASpans->currentIndex(), -1);
-    EXPECT_EQ(w->ui.cboASpans->currentText(), QStringLiteral("Range"));
-    EXPECT_EQ(w->limits.AMin, before.AMin);
-    EXPECT_EQ(w->limits.AMax, before.AMax);
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 0);
-    EXPECT_TRUE(w->ui.PicData->hasFocus()) << "the wheel takes no focus";
+    ASSERT_TRUE(probe->ui.PicData->hasFocus());
+    const PlotLimits before = probe->limits;
+    WheelOver(probe->ui.cboASpans);
+    WheelOver(probe->ui.cboCom);
+    EXPECT_EQ(probe->ui.cboASpans->currentIndex(), -1);
+    EXPECT_EQ(probe->ui.cboASpans->currentText(), QStringLiteral("Range"));
+    EXPECT_EQ(probe->limits.AMin, before.AMin);
+    EXPECT_EQ(probe->limits.AMax, before.AMax);
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), 0);
+    EXPECT_TRUE(probe->ui.PicData->hasFocus()) << "the wheel takes no focus";
 
     // Focused, a list follows the wheel as usual.
-    w->ui.cboCom->setFocus();
-    WheelOver(w->ui.cboCom);
-    EXPECT_EQ(w->ui.cboCom->currentIndex(), 1);
-    w->ui.cboASpans->setFocus();
-    WheelOver(w->ui.cboASpans);
-    EXPECT_EQ(w->ui.cboASpans->currentIndex(), 0);
-    EXPECT_EQ(w->limits.AMax, 5);
+    probe->ui.cboCom->setFocus();
+    WheelOver(probe->ui.cboCom);
+    EXPECT_EQ(probe->ui.cboCom->currentIndex(), 1);
+    probe->ui.cboASpans->setFocus();
+    WheelOver(probe->ui.cboASpans);
+    EXPECT_EQ(probe->ui.cboASpans->currentIndex(), 0);
+    EXPECT_EQ(probe->limits.AMax, 5);
 }
 
 } // namespace

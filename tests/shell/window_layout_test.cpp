@@ -218,13 +218,13 @@ TEST_F(WindowLayout, TickLabelsExistAsNamedArrays) {
     for (int k = 0; k < 9; ++k) {
         auto* label = w->findChild<QLabel*>(QStringLiteral("lblAtick_%1").arg(k));
         ASSERT_NE(label, nullptr) << k;
-        EXPECT_EQ(label, w->ui.lblAtick[k]);
+        EXPECT_EQ(label, probe->ui.lblAtick[k]);
         EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 6.75);
     }
     for (int k = 0; k < 4; ++k) {
         auto* label = w->findChild<QLabel*>(QStringLiteral("lblTTick_%1").arg(k));
         ASSERT_NE(label, nullptr) << k;
-        EXPECT_EQ(label, w->ui.lblTTick[k]);
+        EXPECT_EQ(label, probe->ui.lblTTick[k]);
     }
 }
 
@@ -232,9 +232,10 @@ TEST_F(WindowLayout, FastLaidOutNumberFieldsShowNumbersAsTheirFontDoes) {
     // The fields and tick labels rewritten per line or redraw lay their numbers out without
     // text shaping; every number looks as it does with shaping, pixel for pixel.
     StartWindow();
-    std::vector<QWidget*> numbers{w->ui.txtDataTime, w->ui.txtDataVal, w->ui.TxtCurrentSample,
-                                  w->ui.txtMaxVal,   w->ui.txtMinTime, w->ui.txtPlotVal,
-                                  w->ui.lblAtick[4], w->ui.lblTTick[1]};
+    std::vector<QWidget*> numbers{probe->ui.txtDataTime,      probe->ui.txtDataVal,
+                                  probe->ui.TxtCurrentSample, probe->ui.txtMaxVal,
+                                  probe->ui.txtMinTime,       probe->ui.txtPlotVal,
+                                  probe->ui.lblAtick[4],      probe->ui.lblTTick[1]};
     const char* texts[] = {"0",        "123.45", "-4.5", "1E+30", "-1.797693134862316E+308",
                            "40000.01", "0.1",    "11",   "7.77",  "900.",
                            "-25."};
@@ -285,30 +286,30 @@ TEST_F(WindowLayout, StartsWithTheDesignedStatesAndTimers) {
     for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     }
-    EXPECT_TRUE(w->ui.optRestart->isChecked());
-    EXPECT_FALSE(w->ui.optStop->isChecked());
-    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+    EXPECT_TRUE(probe->ui.optRestart->isChecked());
+    EXPECT_FALSE(probe->ui.optStop->isChecked());
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 0);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazeline"));
-    EXPECT_EQ(w->ui.hscTime->minimum(), 0);
-    EXPECT_EQ(w->ui.hscTime->maximum(), 100);
-    EXPECT_EQ(w->ui.hscTime->value(), 0);
-    EXPECT_EQ(w->ui.hscTime->singleStep(), 1);
-    EXPECT_EQ(w->ui.hscTime->pageStep(), 10);
-    const QImage status = w->ui.txtUserStatus->grab().toImage();
+    EXPECT_EQ(probe->ui.hscTime->minimum(), 0);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 100);
+    EXPECT_EQ(probe->ui.hscTime->value(), 0);
+    EXPECT_EQ(probe->ui.hscTime->singleStep(), 1);
+    EXPECT_EQ(probe->ui.hscTime->pageStep(), 10);
+    const QImage status = probe->ui.txtUserStatus->grab().toImage();
     EXPECT_EQ(QColor(status.pixel(4, status.height() / 2)), QColor(255, 255, 0));
-    EXPECT_EQ(w->ui.PicData->BackColor(), QColor(255, 255, 0));
-    EXPECT_EQ(w->ui.PicData->ForeColor(), QColor(0, 0, 0));
+    EXPECT_EQ(probe->ui.PicData->BackColor(), QColor(255, 255, 0));
+    EXPECT_EQ(probe->ui.PicData->ForeColor(), QColor(0, 0, 0));
 
-    EXPECT_EQ(w->ui.Timer1->interval(), 1000);
-    EXPECT_TRUE(w->ui.Timer1->isActive());
-    EXPECT_EQ(w->ui.Timer2->interval(), 5000);
+    EXPECT_EQ(probe->ui.Timer1->interval(), 1000);
+    EXPECT_TRUE(probe->ui.Timer1->isActive());
+    EXPECT_EQ(probe->ui.Timer2->interval(), 5000);
 }
 
 TEST_F(WindowLayout, PlotAndClientAreaHaveTheirSizeAndNothingMovesOnResize) {
     StartWindow();
     const double perTwip = w->logicalDpiX() / 1440.0;
     const auto px = [&](int twips) { return int(std::lround(twips * perTwip)); };
-    EXPECT_EQ(w->ui.PicData->geometry(), QRect(px(1575), px(855), px(6060), px(3810)));
+    EXPECT_EQ(probe->ui.PicData->geometry(), QRect(px(1575), px(855), px(6060), px(3810)));
     EXPECT_EQ(w->size(), QSize(px(9270), px(6780)));
 
     std::vector<QRect> before;
@@ -371,18 +372,18 @@ TEST_F(AccessKeys, AltLettersWorkTheirControls) {
     StartWindow();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->ui.lstMsgs->setFocus();
+    probe->ui.lstMsgs->setFocus();
     // An access key presses its button the way a click does, released a moment later.
-    QTest::keyClick(w->ui.lstMsgs, Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ui.chkPlot->isChecked(); }));
-    QTest::keyClick(w->ui.lstMsgs, Qt::Key_P, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->ui.chkPlot->isChecked(); }));
+    QTest::keyClick(probe->ui.lstMsgs, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe->ui.chkPlot->isChecked(); }));
+    QTest::keyClick(probe->ui.lstMsgs, Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !probe->ui.chkPlot->isChecked(); }));
 
     // Alt+R resets the plot: a typed current-point count goes back to "0".
-    w->ui.TxtCurrentSample->setText(QStringLiteral("17"));
-    QTest::keyClick(w->ui.lstMsgs, Qt::Key_R, Qt::AltModifier);
+    probe->ui.TxtCurrentSample->setText(QStringLiteral("17"));
+    QTest::keyClick(probe->ui.lstMsgs, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return w->ui.TxtCurrentSample->text() == QStringLiteral("0"); }));
+        QTest::qWaitFor([&] { return probe->ui.TxtCurrentSample->text() == QStringLiteral("0"); }));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         StartWindow(Noon);
-        PlotOn(*w);
+        PlotOn(*probe);
     }
     /// Receives a sample `seconds` after the reset at noon.
     void SampleAt(double seconds, const std::string& line) {
@@ -30,36 +30,36 @@ protected:
 };
 
 TEST_F(AnalogSamples, WithPlottingOffALineChangesNothing) {
-    const auto startTime = w->timeBase.StartTime;
-    w->ui.chkPlot->setChecked(false);
-    w->ui.chkSaveData->setChecked(true);
-    w->limits.MaxSamples = 0; // a limit check would reset the plot
-    const auto segmentsBefore = w->ui.PicData->segments().size();
+    const auto startTime = probe->timeBase.StartTime;
+    probe->ui.chkPlot->setChecked(false);
+    probe->ui.chkSaveData->setChecked(true);
+    probe->limits.MaxSamples = 0; // a limit check would reset the plot
+    const auto segmentsBefore = probe->ui.PicData->segments().size();
     clock->advance(5);
     Receive("42");
-    EXPECT_EQ(w->samples.AnalogCount, 0);
-    EXPECT_TRUE(w->samples.store.AnalogVal().empty());
-    EXPECT_EQ(w->ui.txtDataVal->text(), "");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "");
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "0");
-    EXPECT_EQ(w->ui.PicData->segments().size(), segmentsBefore);
-    EXPECT_EQ(w->timeBase.StartTime, startTime);
+    EXPECT_EQ(probe->samples.AnalogCount, 0);
+    EXPECT_TRUE(probe->samples.store.AnalogVal().empty());
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "");
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "0");
+    EXPECT_EQ(probe->ui.PicData->segments().size(), segmentsBefore);
+    EXPECT_EQ(probe->timeBase.StartTime, startTime);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "");
 }
 
 TEST_F(AnalogSamples, ValueIsMultipliedStoredShownDrawnAndLogged) {
-    w->ui.txtMult->setText("0.5");
+    probe->ui.txtMult->setText("0.5");
     w->txtMult_LostFocus();
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     SampleAt(1.5, "7");
-    EXPECT_EQ(w->last.LastValue, 3.5);
-    ASSERT_EQ(w->samples.store.AnalogVal().size(), 1u);
-    EXPECT_EQ(w->samples.store.AnalogVal()[0], 3.5);
-    EXPECT_EQ(w->samples.store.AnalogTime()[0], 1.5);
-    EXPECT_EQ(w->ui.txtDataVal->text(), "3.5");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "1.5");
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
-    const auto trace = SegmentsIn(*w, Black);
+    EXPECT_EQ(probe->last.LastValue, 3.5);
+    ASSERT_EQ(probe->samples.store.AnalogVal().size(), 1u);
+    EXPECT_EQ(probe->samples.store.AnalogVal()[0], 3.5);
+    EXPECT_EQ(probe->samples.store.AnalogTime()[0], 1.5);
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "3.5");
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "1.5");
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "1");
+    const auto trace = SegmentsIn(*probe, Black);
     ASSERT_EQ(trace.size(), 1u);
     EXPECT_FLOAT_EQ(trace[0].y2, 246.5f);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 3.5, 0,\r\n");
@@ -71,20 +71,20 @@ TEST_F(AnalogSamples, ValuesBeyondSinglePrecisionAreDrawnAsFarOffTheEdge) {
     SampleAt(1, "1e39");
     SampleAt(2, "-1e39");
     SampleAt(3, "100");
-    const auto trace = SegmentsIn(*w, Black);
+    const auto trace = SegmentsIn(*probe, Black);
     ASSERT_EQ(trace.size(), 3u);
     EXPECT_EQ(trace[0].y2, -std::numeric_limits<float>::infinity());
     EXPECT_EQ(trace[1].y2, std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(trace[2].y2, 150);
-    EXPECT_EQ(w->ui.txtDataVal->text(), "100");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "1E+39");
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "100");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "1E+39");
 }
 
 TEST_F(AnalogSamples, FirstSampleAfterResetIsADotAndTheNextJoinsIt) {
     SampleAt(10, "100");
     SampleAt(20, "50");
     SampleAt(30, "75");
-    const auto trace = SegmentsIn(*w, Black);
+    const auto trace = SegmentsIn(*probe, Black);
     ASSERT_EQ(trace.size(), 3u);
     auto expect = [](const DrawnSegment& s, float x1, float y1, float x2, float y2) {
         EXPECT_FLOAT_EQ(s.x1, x1);
@@ -100,7 +100,7 @@ TEST_F(AnalogSamples, FirstSampleAfterResetIsADotAndTheNextJoinsIt) {
     clock->setSeconds(Noon + 40);
     w->cmdResetPlot_Click();
     SampleAt(42, "25");
-    const auto after = SegmentsIn(*w, Black);
+    const auto after = SegmentsIn(*probe, Black);
     ASSERT_FALSE(after.empty());
     expect(after.back(), 2, 225, 2, 225);
 }
@@ -113,18 +113,18 @@ TEST_F(AnalogSamples, PieceAfterAFullRedrawJoinsTheRedrawnTrace) {
         SampleAt(i, std::to_string(i * 10));
     }
     // The redraw ends on the last stored sample (the fourth), not on the fifth drawn one.
-    w->redraw();
-    ASSERT_TRUE(w->handOver.ResumeFromRedraw);
+    probe->redraw();
+    ASSERT_TRUE(probe->handOver.ResumeFromRedraw);
     SampleAt(6, "60");
-    const auto trace = SegmentsIn(*w, Black);
+    const auto trace = SegmentsIn(*probe, Black);
     ASSERT_FALSE(trace.empty());
     EXPECT_FLOAT_EQ(trace.back().x1, 4);
     EXPECT_FLOAT_EQ(trace.back().y1, 210);
     EXPECT_FLOAT_EQ(trace.back().x2, 6);
     EXPECT_FLOAT_EQ(trace.back().y2, 190);
-    EXPECT_FALSE(w->handOver.ResumeFromRedraw);
+    EXPECT_FALSE(probe->handOver.ResumeFromRedraw);
     SampleAt(7, "70");
-    EXPECT_FLOAT_EQ(SegmentsIn(*w, Black).back().x1, 6);
+    EXPECT_FLOAT_EQ(SegmentsIn(*probe, Black).back().x1, 6);
 }
 
 TEST_F(AnalogSamples, MinimumAndMaximumKeepTheirFirstTimesAndRestartAfterClear) {
@@ -133,67 +133,68 @@ TEST_F(AnalogSamples, MinimumAndMaximumKeepTheirFirstTimesAndRestartAfterClear) 
     SampleAt(3, "30"); // equal to the maximum: its time stays
     SampleAt(4, "5");
     SampleAt(5, "5");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "30");
-    EXPECT_EQ(w->ui.txtMaxTime->text(), "2");
-    EXPECT_EQ(w->ui.txtMinVal->text(), "5");
-    EXPECT_EQ(w->ui.txtMinTime->text(), "4");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "30");
+    EXPECT_EQ(probe->ui.txtMaxTime->text(), "2");
+    EXPECT_EQ(probe->ui.txtMinVal->text(), "5");
+    EXPECT_EQ(probe->ui.txtMinTime->text(), "4");
 
-    w->ui.cmdClearMM->click();
-    for (QLineEdit* f : {w->ui.txtMaxVal, w->ui.txtMinVal, w->ui.txtMaxTime, w->ui.txtMinTime}) {
+    probe->ui.cmdClearMM->click();
+    for (QLineEdit* f :
+         {probe->ui.txtMaxVal, probe->ui.txtMinVal, probe->ui.txtMaxTime, probe->ui.txtMinTime}) {
         EXPECT_EQ(f->text(), "") << f->objectName().toStdString();
     }
     SampleAt(6.17, "42");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "42");
-    EXPECT_EQ(w->ui.txtMaxTime->text(), "6.17");
-    EXPECT_EQ(w->ui.txtMinVal->text(), "42");
-    EXPECT_EQ(w->ui.txtMinTime->text(), "6.17");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "42");
+    EXPECT_EQ(probe->ui.txtMaxTime->text(), "6.17");
+    EXPECT_EQ(probe->ui.txtMinVal->text(), "42");
+    EXPECT_EQ(probe->ui.txtMinTime->text(), "6.17");
 }
 
 TEST_F(AnalogSamples, DisplaysTypedByTheUserAreWhatTheSampleIsComparedWith) {
-    w->ui.txtMaxVal->setText("500abc");
-    w->ui.TxtCurrentSample->setText("7");
+    probe->ui.txtMaxVal->setText("500abc");
+    probe->ui.TxtCurrentSample->setText("7");
     SampleAt(1, "100");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "500abc");
-    EXPECT_EQ(w->ui.txtMinVal->text(), "100");
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "7");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "500abc");
+    EXPECT_EQ(probe->ui.txtMinVal->text(), "100");
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "7");
 }
 
 TEST_F(AnalogSamples, ScrollMaximumFollowsTheNewestSampleTime) {
     SampleAt(12.5, "1");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 12); // halves go to the even neighbour
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 12); // halves go to the even neighbour
     SampleAt(13.5, "1");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 14);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 14);
 }
 
 TEST_F(AnalogSamples, SampleBeyondTheRightEdgeCentresTheWindowWhenFollowing) {
-    w->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkAutoShift->setChecked(true);
     SampleAt(100.02, "1");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "100.02");
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "100.02");
     // Centred on 100.02 (50.02 .. 150.02), then the scroll bar puts the window on 50.
-    EXPECT_EQ(w->ui.hscTime->value(), 50);
-    EXPECT_EQ(w->limits.TMin, 50);
-    EXPECT_EQ(w->limits.TMax, 150);
-    EXPECT_EQ(w->ui.txtTimeMin->text(), "50");
-    EXPECT_EQ(w->ui.txtTimeMax->text(), "150");
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleLeft(), 50);
+    EXPECT_EQ(probe->ui.hscTime->value(), 50);
+    EXPECT_EQ(probe->limits.TMin, 50);
+    EXPECT_EQ(probe->limits.TMax, 150);
+    EXPECT_EQ(probe->ui.txtTimeMin->text(), "50");
+    EXPECT_EQ(probe->ui.txtTimeMax->text(), "150");
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleLeft(), 50);
 }
 
 TEST_F(AnalogSamples, WithoutFollowingTheTraceRunsOffTheRightEdge) {
     SampleAt(120, "1");
-    EXPECT_EQ(w->limits.TMin, 0);
-    EXPECT_EQ(w->limits.TMax, 100);
-    EXPECT_EQ(w->ui.hscTime->value(), 0);
-    EXPECT_EQ(w->ui.hscTime->maximum(), 120);
+    EXPECT_EQ(probe->limits.TMin, 0);
+    EXPECT_EQ(probe->limits.TMax, 100);
+    EXPECT_EQ(probe->ui.hscTime->value(), 0);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 120);
 }
 
 TEST_F(AnalogSamples, TimeFieldsWithoutANumberLeaveTheWindowWhereItIs) {
-    w->ui.chkAutoShift->setChecked(true);
-    w->ui.txtTimeMax->setText("abc"); // typed, not yet applied
+    probe->ui.chkAutoShift->setChecked(true);
+    probe->ui.txtTimeMax->setText("abc"); // typed, not yet applied
     SampleAt(120, "1");
-    EXPECT_EQ(w->ui.txtTimeMax->text(), "abc");
-    EXPECT_EQ(w->ui.txtTimeMin->text(), "0");
-    EXPECT_EQ(w->limits.TMax, 100);
-    EXPECT_EQ(w->samples.AnalogCount, 1);
+    EXPECT_EQ(probe->ui.txtTimeMax->text(), "abc");
+    EXPECT_EQ(probe->ui.txtTimeMin->text(), "0");
+    EXPECT_EQ(probe->limits.TMax, 100);
+    EXPECT_EQ(probe->samples.AnalogCount, 1);
 }
 
 // Each failing step of the receive path is skipped and the remaining steps still run.
@@ -201,18 +202,18 @@ TEST_F(AnalogSamples, SampleBeyondTheStoreIsShownCountedAndDrawnButNotStored) {
     Receive("!PNTS 3");
     w->cmdResetPlot_Click(); // four cells
     Receive("!PNTS 10");
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     for (int i = 1; i <= 5; ++i) {
         SampleAt(i, std::to_string(i * 10));
     }
-    EXPECT_EQ(w->samples.store.AnalogVal().size(), 4u);
-    EXPECT_EQ(w->samples.store.AnalogTime().size(), 4u);
-    EXPECT_EQ(w->samples.AnalogCount, 5);
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "5");
-    EXPECT_EQ(w->ui.txtDataVal->text(), "50");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "50");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 5);
-    const auto trace = SegmentsIn(*w, Black);
+    EXPECT_EQ(probe->samples.store.AnalogVal().size(), 4u);
+    EXPECT_EQ(probe->samples.store.AnalogTime().size(), 4u);
+    EXPECT_EQ(probe->samples.AnalogCount, 5);
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "5");
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "50");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "50");
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 5);
+    const auto trace = SegmentsIn(*probe, Black);
     ASSERT_FALSE(trace.empty());
     EXPECT_FLOAT_EQ(trace.back().x2, 5);
     EXPECT_FLOAT_EQ(trace.back().y2, 200);
@@ -220,79 +221,79 @@ TEST_F(AnalogSamples, SampleBeyondTheStoreIsShownCountedAndDrawnButNotStored) {
 }
 
 TEST_F(AnalogSamples, TimeBeyondSixteenBitsScrollsInStepsOfTwoSeconds) {
-    w->ui.chkAutoShift->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     SampleAt(10, "1");
     SampleAt(40000, "2");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 20000);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 20000);
     // Centred on the sample, then put on the nearest step: 39950 s is step 19975.
-    EXPECT_EQ(w->ui.hscTime->value(), 19975);
-    EXPECT_EQ(w->limits.TMin, 39950);
-    EXPECT_EQ(w->limits.TMax, 40050);
-    ASSERT_EQ(w->samples.store.AnalogTime().size(), 2u);
-    EXPECT_EQ(w->samples.store.AnalogTime()[1], 40000);
-    EXPECT_EQ(w->ui.txtDataTime->text(), "40000");
+    EXPECT_EQ(probe->ui.hscTime->value(), 19975);
+    EXPECT_EQ(probe->limits.TMin, 39950);
+    EXPECT_EQ(probe->limits.TMax, 40050);
+    ASSERT_EQ(probe->samples.store.AnalogTime().size(), 2u);
+    EXPECT_EQ(probe->samples.store.AnalogTime()[1], 40000);
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "40000");
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
     // A reset starts again at one second a step.
     w->cmdResetPlot_Click();
-    EXPECT_EQ(w->ui.hscTime->value(), 0);
+    EXPECT_EQ(probe->ui.hscTime->value(), 0);
     SampleAt(40003.2, "3");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 3);
-    w->ui.hscTime->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(w->limits.TMin, 1);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 3);
+    probe->ui.hscTime->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(probe->limits.TMin, 1);
 }
 
 TEST_F(AnalogSamples, RefusedScrollPositionIsSkipped) {
     SetTimeWindow("-300", "10");
-    w->ui.chkAutoShift->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     SampleAt(20, "1");
     // Centred on 20 with span 310: the left edge -135 lies outside the scroll bar's range.
-    EXPECT_EQ(w->limits.TMin, -135);
-    EXPECT_EQ(w->limits.TMax, 175);
-    EXPECT_EQ(w->ui.hscTime->value(), 0);
+    EXPECT_EQ(probe->limits.TMin, -135);
+    EXPECT_EQ(probe->limits.TMax, 175);
+    EXPECT_EQ(probe->ui.hscTime->value(), 0);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n");
 }
 
 TEST_F(AnalogSamples, FailingTimeAxisApplyIsSkipped) {
     // A span so small that both edges of the centred window have the same 15-digit text.
     SetTimeWindow("0", "1E-13");
-    w->ui.chkAutoShift->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     SampleAt(100.02, "1");
-    EXPECT_EQ(w->ui.txtTimeMin->text(), "100.02");
-    EXPECT_EQ(w->ui.txtTimeMax->text(), "100.02");
-    EXPECT_EQ(w->limits.TMin, 0); // the apply stopped at its zero width
-    EXPECT_EQ(w->samples.AnalogCount, 1);
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
+    EXPECT_EQ(probe->ui.txtTimeMin->text(), "100.02");
+    EXPECT_EQ(probe->ui.txtTimeMax->text(), "100.02");
+    EXPECT_EQ(probe->limits.TMin, 0); // the apply stopped at its zero width
+    EXPECT_EQ(probe->samples.AnalogCount, 1);
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "1");
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n");
 }
 
 TEST_F(AnalogSamples, PointLimitRestartsOrStopsAfterTheLastPoint) {
     for (const bool stop : {false, true}) {
         StartWindow(Noon);
-        PlotOn(*w);
-        (stop ? w->ui.optStop : w->ui.optRestart)->setChecked(true);
+        PlotOn(*probe);
+        (stop ? probe->ui.optStop : probe->ui.optRestart)->setChecked(true);
         Receive("!PNTS 3");
         w->cmdResetPlot_Click();
         SampleAt(1, "10");
         SampleAt(2, "20");
-        EXPECT_EQ(w->samples.AnalogCount, 2);
+        EXPECT_EQ(probe->samples.AnalogCount, 2);
         clock->setSeconds(Noon + 3);
-        const auto before = SegmentsIn(*w, Black).size();
+        const auto before = SegmentsIn(*probe, Black).size();
         Receive("30");
         if (stop) {
-            EXPECT_FALSE(w->ui.chkPlot->isChecked());
-            EXPECT_EQ(w->samples.AnalogCount, 3);
-            EXPECT_EQ(w->ui.TxtCurrentSample->text(), "3");
-            EXPECT_EQ(SegmentsIn(*w, Black).size(), before + 1);
+            EXPECT_FALSE(probe->ui.chkPlot->isChecked());
+            EXPECT_EQ(probe->samples.AnalogCount, 3);
+            EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "3");
+            EXPECT_EQ(SegmentsIn(*probe, Black).size(), before + 1);
             Receive("40");
-            EXPECT_EQ(w->samples.AnalogCount, 3);
+            EXPECT_EQ(probe->samples.AnalogCount, 3);
         } else {
-            EXPECT_TRUE(w->ui.chkPlot->isChecked());
-            EXPECT_EQ(w->samples.AnalogCount, 0);
-            EXPECT_EQ(w->ui.TxtCurrentSample->text(), "0");
-            EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs()); // the clock restarts at zero
+            EXPECT_TRUE(probe->ui.chkPlot->isChecked());
+            EXPECT_EQ(probe->samples.AnalogCount, 0);
+            EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "0");
+            EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs()); // the clock restarts at zero
         }
     }
 }
@@ -305,15 +306,15 @@ TEST_F(AnalogSamples, RestartsWithinOneRunLeaveTheFieldsAsLineByLineWould) {
         for (const bool oneRun : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "clear " << clearMinMax << " one run " << oneRun);
             StartWindow(Noon);
-            PlotOn(*w);
-            w->ui.chkRstMMClear->setChecked(clearMinMax);
+            PlotOn(*probe);
+            probe->ui.chkRstMMClear->setChecked(clearMinMax);
             Receive("!PNTS 3");
             ReceiveLines({"10", "40", "20", "5", "7", "9", "30"}, oneRun);
-            EXPECT_EQ(w->samples.AnalogCount, 1); // restarted after the 3rd and the 6th
-            EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
-            fields.push_back({w->ui.txtDataVal->text(), w->ui.txtMaxVal->text(),
-                              w->ui.txtMinVal->text(), w->ui.txtMaxTime->text(),
-                              w->ui.txtMinTime->text(), w->ui.TxtCurrentSample->text()});
+            EXPECT_EQ(probe->samples.AnalogCount, 1); // restarted after the 3rd and the 6th
+            EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "1");
+            fields.push_back({probe->ui.txtDataVal->text(), probe->ui.txtMaxVal->text(),
+                              probe->ui.txtMinVal->text(), probe->ui.txtMaxTime->text(),
+                              probe->ui.txtMinTime->text(), probe->ui.TxtCurrentSample->text()});
         }
         EXPECT_EQ(fields[0], fields[1]);
         EXPECT_EQ(fields[1][0], "30");
@@ -324,21 +325,21 @@ TEST_F(AnalogSamples, RestartsWithinOneRunLeaveTheFieldsAsLineByLineWould) {
 
 TEST_F(AnalogSamples, PointLimitCountsBinarySamplesToo) {
     Receive("!PNTS 2");
-    w->ui.optStop->setChecked(true);
+    probe->ui.optStop->setChecked(true);
     SampleAt(1, "%1");
-    EXPECT_TRUE(w->ui.chkPlot->isChecked());
+    EXPECT_TRUE(probe->ui.chkPlot->isChecked());
     SampleAt(2, "%0");
-    EXPECT_FALSE(w->ui.chkPlot->isChecked());
+    EXPECT_FALSE(probe->ui.chkPlot->isChecked());
 }
 
 TEST_F(AnalogSamples, ZeroPointLimitResetsAfterEveryLine) {
-    w->ui.txtMaxSamples->setText("0");
+    probe->ui.txtMaxSamples->setText("0");
     w->txtMaxSamples_LostFocus();
     for (const char* line : {"Tank full", "!USRS x", "5"}) {
         clock->advance(1);
         Receive(line);
-        EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs()) << line;
-        EXPECT_EQ(w->samples.AnalogCount, 0) << line;
+        EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs()) << line;
+        EXPECT_EQ(probe->samples.AnalogCount, 0) << line;
     }
 }
 

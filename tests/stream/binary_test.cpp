@@ -24,14 +24,14 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         StartWindow(Noon);
-        PlotOn(*w);
+        PlotOn(*probe);
     }
     /// Receives a line `seconds` after the reset and returns the blue segments it drew.
     std::vector<DrawnSegment> SampleAt(double seconds, const std::string& line) {
         clock->setSeconds(Noon + seconds);
-        const auto before = SegmentsIn(*w, Blue).size();
+        const auto before = SegmentsIn(*probe, Blue).size();
         Receive(line);
-        const auto all = SegmentsIn(*w, Blue);
+        const auto all = SegmentsIn(*probe, Blue);
         return {all.begin() + std::ptrdiff_t(std::min(before, all.size())), all.end()};
     }
     static void ExpectSegments(const std::vector<DrawnSegment>& drawn,
@@ -52,15 +52,15 @@ TEST_F(BinarySamples, FirstSampleEverDrawsDotsInItsLanes) {
                                           {2, LaneY(2, 0), 2, LaneY(2, 0)},
                                           {2, LaneY(3, 1), 2, LaneY(3, 1)},
                                           {2, LaneY(4, 0), 2, LaneY(4, 0)}});
-    EXPECT_EQ(w->samples.BinCount, 1);
-    ASSERT_EQ(w->samples.store.BinBits().size(), 1u);
-    EXPECT_EQ(w->samples.store.BinBits()[0], "1010\r");
-    EXPECT_EQ(w->samples.store.BinTime()[0], 2);
-    EXPECT_EQ(w->last.LastBits, "1010\r");
-    EXPECT_EQ(w->receive.PrevBits, "1010\r");
-    EXPECT_EQ(w->last.BinPrevTime, 2);
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "1");
-    EXPECT_EQ(w->ui.hscTime->maximum(), 2);
+    EXPECT_EQ(probe->samples.BinCount, 1);
+    ASSERT_EQ(probe->samples.store.BinBits().size(), 1u);
+    EXPECT_EQ(probe->samples.store.BinBits()[0], "1010\r");
+    EXPECT_EQ(probe->samples.store.BinTime()[0], 2);
+    EXPECT_EQ(probe->last.LastBits, "1010\r");
+    EXPECT_EQ(probe->receive.PrevBits, "1010\r");
+    EXPECT_EQ(probe->last.BinPrevTime, 2);
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "1");
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 2);
 }
 
 TEST_F(BinarySamples, ChangesAreSlantedFromThePreviousSample) {
@@ -83,8 +83,8 @@ TEST_F(BinarySamples, LevelsAreDigitValuesAndOtherCharactersAreZero) {
 TEST_F(BinarySamples, EmptySampleIsCountedAndTheNextStartsFromLevelZero) {
     SampleAt(1, "%11");
     EXPECT_TRUE(SampleAt(2, "%").empty());
-    EXPECT_EQ(w->samples.BinCount, 2);
-    EXPECT_EQ(w->samples.store.BinBits()[1], "\r");
+    EXPECT_EQ(probe->samples.BinCount, 2);
+    EXPECT_EQ(probe->samples.store.BinBits()[1], "\r");
     ExpectSegments(SampleAt(3, "%11"),
                    {{2, LaneY(1, 0), 3, LaneY(1, 1)}, {2, LaneY(2, 0), 3, LaneY(2, 1)}});
 }
@@ -101,14 +101,14 @@ TEST_F(BinarySamples, FirstSampleAfterAResetIsAStrokeFromTheLevelsBefore) {
     SampleAt(1, "%10");
     clock->setSeconds(Noon + 5);
     w->cmdResetPlot_Click(); // the new time zero is 12:00:05
-    EXPECT_EQ(w->last.LastBits, "0");
+    EXPECT_EQ(probe->last.LastBits, "0");
     ExpectSegments(SampleAt(7, "%01"),
                    {{2, LaneY(1, 1), 2, LaneY(1, 0)}, {2, LaneY(2, 0), 2, LaneY(2, 1)}});
 }
 
 TEST_F(BinarySamples, LanesFollowTheCanvasCoordinatesNotTheValues) {
-    w->ui.txtMin->setText("100");
-    w->ui.txtMax->setText("300");
+    probe->ui.txtMin->setText("100");
+    probe->ui.txtMax->setText("300");
     w->txtMax_LostFocus(); // top 100, height 200: a lane is 20
     ExpectSegments(SampleAt(1, "%1" + std::string(11, '0')),
                    {{1, 110, 1, 110},
@@ -126,30 +126,30 @@ TEST_F(BinarySamples, LanesFollowTheCanvasCoordinatesNotTheValues) {
 }
 
 TEST_F(BinarySamples, LinesUseTheCurrentLineWidth) {
-    w->ui.PicData->setDrawWidth(2);
+    probe->ui.PicData->setDrawWidth(2);
     const auto drawn = SampleAt(1, "%1");
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].width, 2);
 }
 
 TEST_F(BinarySamples, WithPlottingOffTheLineIsIgnored) {
-    const auto startTime = w->timeBase.StartTime;
-    w->ui.chkPlot->setChecked(false);
-    w->limits.MaxSamples = 0; // a limit check would reset the plot
+    const auto startTime = probe->timeBase.StartTime;
+    probe->ui.chkPlot->setChecked(false);
+    probe->limits.MaxSamples = 0; // a limit check would reset the plot
     EXPECT_TRUE(SampleAt(1, "%1").empty());
-    EXPECT_EQ(w->samples.BinCount, 0);
-    EXPECT_TRUE(w->receive.PrevBits.empty());
-    EXPECT_EQ(w->last.LastBits, "0");
-    EXPECT_EQ(w->timeBase.StartTime, startTime);
+    EXPECT_EQ(probe->samples.BinCount, 0);
+    EXPECT_TRUE(probe->receive.PrevBits.empty());
+    EXPECT_EQ(probe->last.LastBits, "0");
+    EXPECT_EQ(probe->timeBase.StartTime, startTime);
 }
 
 TEST_F(BinarySamples, SampleBeyondTheRightEdgeMovesTheWindowAsAnAnalogOneDoes) {
-    w->ui.chkAutoShift->setChecked(true);
+    probe->ui.chkAutoShift->setChecked(true);
     SampleAt(100.5, "%1");
-    EXPECT_EQ(w->ui.hscTime->value(), 50);
-    EXPECT_EQ(w->limits.TMin, 50);
-    EXPECT_EQ(w->limits.TMax, 150);
-    EXPECT_EQ(w->ui.hscTime->maximum(), 100); // 100.5 goes to the even neighbour
+    EXPECT_EQ(probe->ui.hscTime->value(), 50);
+    EXPECT_EQ(probe->limits.TMin, 50);
+    EXPECT_EQ(probe->limits.TMax, 150);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 100); // 100.5 goes to the even neighbour
 }
 
 TEST_F(BinarySamples, SampleBeyondTheStoreIsCountedAndDrawnButNotStored) {
@@ -159,18 +159,18 @@ TEST_F(BinarySamples, SampleBeyondTheStoreIsCountedAndDrawnButNotStored) {
     SampleAt(1, "%1");
     SampleAt(2, "%0");
     ExpectSegments(SampleAt(3, "%1"), {{2, LaneY(1, 0), 3, LaneY(1, 1)}});
-    EXPECT_EQ(w->samples.BinCount, 3);
-    EXPECT_EQ(w->samples.store.BinBits().size(), 2u);
-    EXPECT_EQ(w->samples.store.BinTime().size(), 2u);
-    EXPECT_EQ(w->ui.TxtCurrentSample->text(), "3");
-    EXPECT_EQ(w->last.LastBits, "1\r");
+    EXPECT_EQ(probe->samples.BinCount, 3);
+    EXPECT_EQ(probe->samples.store.BinBits().size(), 2u);
+    EXPECT_EQ(probe->samples.store.BinTime().size(), 2u);
+    EXPECT_EQ(probe->ui.TxtCurrentSample->text(), "3");
+    EXPECT_EQ(probe->last.LastBits, "1\r");
 }
 
 TEST_F(BinarySamples, TimeBeyondSixteenBitsScrollsInStepsOfTwoSeconds) {
     SampleAt(10, "%1");
     ExpectSegments(SampleAt(40000, "%0"), {{10, LaneY(1, 1), 40000, LaneY(1, 0)}});
-    EXPECT_EQ(w->ui.hscTime->maximum(), 20000);
-    EXPECT_EQ(w->samples.store.BinTime()[1], 40000);
+    EXPECT_EQ(probe->ui.hscTime->maximum(), 20000);
+    EXPECT_EQ(probe->samples.store.BinTime()[1], 40000);
 }
 
 } // namespace

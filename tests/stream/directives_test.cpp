@@ -28,31 +28,31 @@ TEST_F(Directives, NumberArgumentsAreWrittenAsNumberTextAndApplied) {
         const char* line;
         QLineEdit* Controls::*field;
         const char* text;
-        std::function<double(const frmTrazeline&)> value;
+        std::function<double(const WindowProbe&)> value;
         double expected;
     };
-    const auto AMax = [](const frmTrazeline& w) { return w.limits.AMax; };
+    const auto AMax = [](const WindowProbe& w) { return w.limits.AMax; };
     const Case cases[] = {
         {"!amax 300", &Controls::txtMax, "300", AMax, 300},
         {"!AMAX 2.5e2", &Controls::txtMax, "250", AMax, 250},
         {"!AMAX300", &Controls::txtMax, "300", AMax, 300},
         {"!Amax 125.5 volts", &Controls::txtMax, "125.5", AMax, 125.5},
-        {"!AMIN -20", &Controls::txtMin, "-20", [](const frmTrazeline& w) { return w.limits.AMin; },
+        {"!AMIN -20", &Controls::txtMin, "-20", [](const WindowProbe& w) { return w.limits.AMin; },
          -20},
         {"!TMAX 60", &Controls::txtTimeMax, "60",
-         [](const frmTrazeline& w) { return w.limits.TMax; }, 60},
-        {"!AMUL 0.5", &Controls::txtMult, "0.5",
-         [](const frmTrazeline& w) { return w.limits.AMul; }, 0.5},
+         [](const WindowProbe& w) { return w.limits.TMax; }, 60},
+        {"!AMUL 0.5", &Controls::txtMult, "0.5", [](const WindowProbe& w) { return w.limits.AMul; },
+         0.5},
         {"!PNTS 500", &Controls::txtMaxSamples, "500",
-         [](const frmTrazeline& w) { return w.limits.MaxSamples; }, 500},
+         [](const WindowProbe& w) { return w.limits.MaxSamples; }, 500},
         {"!PNTS 10.5", &Controls::txtMaxSamples, "10.5",
-         [](const frmTrazeline& w) { return w.limits.MaxSamples; }, 10.5},
+         [](const WindowProbe& w) { return w.limits.MaxSamples; }, 10.5},
     };
     for (const Case& c : cases) {
         StartWindow();
         Receive(c.line);
-        EXPECT_EQ(((w->ui).*(c.field))->text(), c.text) << c.line;
-        EXPECT_EQ(c.value(*w), c.expected) << c.line;
+        EXPECT_EQ(((probe->ui).*(c.field))->text(), c.text) << c.line;
+        EXPECT_EQ(c.value(*probe), c.expected) << c.line;
     }
 }
 
@@ -60,34 +60,34 @@ TEST_F(Directives, AxisDirectivesSetTheCanvasCoordinates) {
     Receive("!AMAX 300");
     Receive("!AMIN 100");
     Receive("!TMAX 60");
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleTop(), 100);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 200);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleLeft(), 0);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleWidth(), 60);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleTop(), 100);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), 200);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleLeft(), 0);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleWidth(), 60);
 }
 
 TEST_F(Directives, MultiplierAndPointCountTakeEffectWithoutApplyOrReset) {
-    PlotOn(*w);
+    PlotOn(*probe);
     Receive("5");
-    w->handOver.ResumeFromRedraw = false;
+    probe->handOver.ResumeFromRedraw = false;
     Receive("!AMUL 2");
-    EXPECT_FALSE(w->handOver.ResumeFromRedraw); // no redraw
+    EXPECT_FALSE(probe->handOver.ResumeFromRedraw); // no redraw
     Receive("!PNTS 1000");
-    EXPECT_EQ(w->samples.store.cells(), 201u); // the store keeps its size until a reset
-    EXPECT_EQ(w->samples.AnalogCount, 1);
+    EXPECT_EQ(probe->samples.store.cells(), 201u); // the store keeps its size until a reset
+    EXPECT_EQ(probe->samples.AnalogCount, 1);
     Receive("5");
-    EXPECT_EQ(w->ui.txtDataVal->text(), "10");
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "10");
 }
 
 TEST_F(Directives, AmaxWithoutANumberStopsTheApplyButStillRedraws) {
-    PlotOn(*w);
+    PlotOn(*probe);
     Receive("5");
-    ASSERT_FALSE(w->handOver.ResumeFromRedraw);
+    ASSERT_FALSE(probe->handOver.ResumeFromRedraw);
     Receive("!AMAX");
-    EXPECT_EQ(w->ui.txtMax->text(), "0");
-    EXPECT_EQ(w->limits.AMax, 0);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 250); // the zero extent was refused
-    EXPECT_TRUE(w->handOver.ResumeFromRedraw);          // the extra redraw ran
+    EXPECT_EQ(probe->ui.txtMax->text(), "0");
+    EXPECT_EQ(probe->limits.AMax, 0);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), 250); // the zero extent was refused
+    EXPECT_TRUE(probe->handOver.ResumeFromRedraw);          // the extra redraw ran
     EXPECT_EQ(reporter->beeps, 0);
     EXPECT_TRUE(reporter->boxes.empty());
 }
@@ -107,10 +107,10 @@ TEST_F(Directives, OnOffArgumentsAreOnWhenTheyContainOn) {
     };
     for (const auto& [keyword, box] : boxes) {
         for (const Case& c : arguments) {
-            ((w->ui).*box)->setChecked(!c.on);
+            ((probe->ui).*box)->setChecked(!c.on);
             const std::string line = std::string(keyword) + c.argument;
             Receive(line);
-            EXPECT_EQ(((w->ui).*box)->isChecked(), c.on) << line;
+            EXPECT_EQ(((probe->ui).*box)->isChecked(), c.on) << line;
         }
     }
 }
@@ -124,37 +124,37 @@ TEST_F(Directives, TextArgumentsAreTakenExactlyAsSent) {
         EXPECT_EQ(w->windowHandle()->title(), QString::fromLatin1(title)) << title;
     }
     Receive("!USRS  Pump 2 RUNNING ");
-    EXPECT_EQ(w->ui.txtUserStatus->text(), "  Pump 2 RUNNING ");
+    EXPECT_EQ(probe->ui.txtUserStatus->text(), "  Pump 2 RUNNING ");
     Receive("!USRS Temp 20\xB0"
             "C");
-    EXPECT_EQ(w->ui.txtUserStatus->text(), QString::fromUtf8(" Temp 20\u00B0C"));
+    EXPECT_EQ(probe->ui.txtUserStatus->text(), QString::fromUtf8(" Temp 20\u00B0C"));
     Receive("!USRS");
-    EXPECT_EQ(w->ui.txtUserStatus->text(), "");
-    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+    EXPECT_EQ(probe->ui.txtUserStatus->text(), "");
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 0);
 }
 
 TEST_F(Directives, OptionButtonsAndCommands) {
     Receive("!MAXS");
-    EXPECT_TRUE(w->ui.optStop->isChecked());
-    EXPECT_FALSE(w->ui.optRestart->isChecked());
+    EXPECT_TRUE(probe->ui.optStop->isChecked());
+    EXPECT_FALSE(probe->ui.optRestart->isChecked());
     Receive("!maxr whatever");
-    EXPECT_TRUE(w->ui.optRestart->isChecked());
-    EXPECT_FALSE(w->ui.optStop->isChecked());
+    EXPECT_TRUE(probe->ui.optRestart->isChecked());
+    EXPECT_FALSE(probe->ui.optStop->isChecked());
 
-    PlotOn(*w);
+    PlotOn(*probe);
     Receive("5");
     Receive("Tank full");
-    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
+    ASSERT_EQ(probe->ui.lstMsgs->count(), 1);
     Receive("!CLMM");
-    EXPECT_EQ(w->ui.txtMaxVal->text(), "");
-    EXPECT_EQ(w->ui.txtMinTime->text(), "");
+    EXPECT_EQ(probe->ui.txtMaxVal->text(), "");
+    EXPECT_EQ(probe->ui.txtMinTime->text(), "");
     Receive("!CLRM");
-    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 0);
 
     clock->advance(7);
     Receive("!RSET");
-    EXPECT_EQ(w->samples.AnalogCount, 0);
-    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
+    EXPECT_EQ(probe->samples.AnalogCount, 0);
+    EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs());
 
     Receive("!BELL");
     Receive("!bell twice");
@@ -163,57 +163,57 @@ TEST_F(Directives, OptionButtonsAndCommands) {
 }
 
 TEST_F(Directives, UnknownOrShortKeywordsDoNothing) {
-    PlotOn(*w);
+    PlotOn(*probe);
     Receive("5");
     const QString title = w->windowTitle();
-    const auto segments = w->ui.PicData->segments().size();
+    const auto segments = probe->ui.PicData->segments().size();
     for (const char* line : {"!XYZW 5", "!BEL", "!", "!SPA", "! AMAX 5", "!AMA"}) {
         Receive(line);
-        EXPECT_EQ(w->ui.lstMsgs->count(), 0) << line;
+        EXPECT_EQ(probe->ui.lstMsgs->count(), 0) << line;
     }
-    EXPECT_EQ(w->ui.txtMax->text(), "250");
-    EXPECT_EQ(w->limits.AMax, 250);
+    EXPECT_EQ(probe->ui.txtMax->text(), "250");
+    EXPECT_EQ(probe->limits.AMax, 250);
     EXPECT_EQ(w->windowTitle(), title);
-    EXPECT_EQ(w->ui.PicData->segments().size(), segments);
+    EXPECT_EQ(probe->ui.PicData->segments().size(), segments);
     EXPECT_EQ(reporter->beeps, 0);
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
 TEST_F(Directives, SpanFindsOrAddsThePresetAndAppliesIt) {
-    QComboBox& list = *w->ui.cboASpans;
+    QComboBox& list = *probe->ui.cboASpans;
     ASSERT_EQ(list.count(), 5);
 
     Receive("!SPAN0,1000");
     EXPECT_EQ(list.count(), 5);
     EXPECT_EQ(list.currentText(), "0,1000");
-    EXPECT_EQ(w->ui.txtMin->text(), "0");
-    EXPECT_EQ(w->ui.txtMax->text(), "1000");
-    EXPECT_EQ(w->limits.AMax, 1000);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 1000);
-    EXPECT_FALSE(w->flags.SpanListBusy);
+    EXPECT_EQ(probe->ui.txtMin->text(), "0");
+    EXPECT_EQ(probe->ui.txtMax->text(), "1000");
+    EXPECT_EQ(probe->limits.AMax, 1000);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), 1000);
+    EXPECT_FALSE(probe->flags.SpanListBusy);
 
     // A blank after the keyword belongs to the argument, so " 0,200" is a new item.
     Receive("!SPAN 0,200");
     ASSERT_EQ(list.count(), 6);
     EXPECT_EQ(list.itemText(5), " 0,200");
-    EXPECT_EQ(w->limits.AMin, 0);
-    EXPECT_EQ(w->limits.AMax, 200);
+    EXPECT_EQ(probe->limits.AMin, 0);
+    EXPECT_EQ(probe->limits.AMax, 200);
     Receive("!SPAN 0,200");
     EXPECT_EQ(list.count(), 6);
 
     Receive("!SPAN -10 , 40");
     ASSERT_EQ(list.count(), 7);
     EXPECT_EQ(list.itemText(6), " -10 , 40");
-    EXPECT_EQ(w->ui.txtMin->text(), "-10");
-    EXPECT_EQ(w->ui.txtMax->text(), "40");
-    EXPECT_EQ(w->limits.AMin, -10);
-    EXPECT_EQ(w->limits.AMax, 40);
-    EXPECT_FALSE(w->flags.SpanListBusy);
+    EXPECT_EQ(probe->ui.txtMin->text(), "-10");
+    EXPECT_EQ(probe->ui.txtMax->text(), "40");
+    EXPECT_EQ(probe->limits.AMin, -10);
+    EXPECT_EQ(probe->limits.AMax, 40);
+    EXPECT_FALSE(probe->flags.SpanListBusy);
     EXPECT_EQ(reporter->beeps, 0);
 }
 
 TEST_F(Directives, SpanKeepsOneItemPerTextAndEndsOnTheLastItem) {
-    QComboBox& list = *w->ui.cboASpans;
+    QComboBox& list = *probe->ui.cboASpans;
     for (int i = 0; i < 40; ++i) {
         Receive("!SPAN" + std::to_string(i) + "," + std::to_string(i + 100));
     }
@@ -227,7 +227,7 @@ TEST_F(Directives, SpanKeepsOneItemPerTextAndEndsOnTheLastItem) {
         EXPECT_EQ(list.currentIndex(), 44);
     }
     EXPECT_EQ(list.currentText(), "0,200");
-    EXPECT_EQ(w->limits.AMax, 200);
+    EXPECT_EQ(probe->limits.AMax, 200);
 
     // An item that left the list (as only code can remove one) is added again when sent.
     list.removeItem(10);
@@ -236,8 +236,8 @@ TEST_F(Directives, SpanKeepsOneItemPerTextAndEndsOnTheLastItem) {
     ASSERT_EQ(list.count(), 45);
     EXPECT_EQ(list.itemText(44), "5,105");
     EXPECT_EQ(list.currentIndex(), 43);
-    EXPECT_EQ(w->limits.AMin, 5);
-    EXPECT_EQ(w->limits.AMax, 105);
+    EXPECT_EQ(probe->limits.AMin, 5);
+    EXPECT_EQ(probe->limits.AMax, 105);
     Receive("!SPAN5,105");
     EXPECT_EQ(list.count(), 45);
     EXPECT_EQ(list.currentIndex(), 44);
@@ -245,31 +245,31 @@ TEST_F(Directives, SpanKeepsOneItemPerTextAndEndsOnTheLastItem) {
 
 TEST_F(Directives, SpanWithoutACommaIsListedButChangesNoLimit) {
     Receive("!SPAN 500");
-    EXPECT_EQ(w->ui.cboASpans->count(), 6);
-    EXPECT_EQ(w->ui.cboASpans->currentText(), " 500");
-    EXPECT_EQ(w->limits.AMin, 0);
-    EXPECT_EQ(w->limits.AMax, 250);
-    EXPECT_EQ(w->ui.txtMax->text(), "250");
+    EXPECT_EQ(probe->ui.cboASpans->count(), 6);
+    EXPECT_EQ(probe->ui.cboASpans->currentText(), " 500");
+    EXPECT_EQ(probe->limits.AMin, 0);
+    EXPECT_EQ(probe->limits.AMax, 250);
+    EXPECT_EQ(probe->ui.txtMax->text(), "250");
 }
 
 TEST_F(Directives, PointCountBelowThePlottedPointsActsAtOnce) {
     for (const bool stop : {true, false}) {
         StartWindow();
-        PlotOn(*w);
-        (stop ? w->ui.optStop : w->ui.optRestart)->setChecked(true);
+        PlotOn(*probe);
+        (stop ? probe->ui.optStop : probe->ui.optRestart)->setChecked(true);
         for (int i = 0; i < 50; ++i) {
             Receive("1");
         }
-        ASSERT_EQ(w->samples.AnalogCount, 50);
+        ASSERT_EQ(probe->samples.AnalogCount, 50);
         Receive("!PNTS 10");
-        EXPECT_EQ(w->limits.MaxSamples, 10);
+        EXPECT_EQ(probe->limits.MaxSamples, 10);
         if (stop) {
-            EXPECT_FALSE(w->ui.chkPlot->isChecked());
-            EXPECT_EQ(w->samples.AnalogCount, 50);
+            EXPECT_FALSE(probe->ui.chkPlot->isChecked());
+            EXPECT_EQ(probe->samples.AnalogCount, 50);
         } else {
-            EXPECT_TRUE(w->ui.chkPlot->isChecked());
-            EXPECT_EQ(w->samples.AnalogCount, 0);
-            EXPECT_EQ(w->samples.store.cells(), 11u);
+            EXPECT_TRUE(probe->ui.chkPlot->isChecked());
+            EXPECT_EQ(probe->samples.AnalogCount, 0);
+            EXPECT_EQ(probe->samples.store.cells(), 11u);
         }
     }
 }
@@ -284,7 +284,7 @@ struct PlotOutcome {
     RedrawHandOver handOver;
 };
 
-PlotOutcome OutcomeOf(const frmTrazeline& w) {
+PlotOutcome OutcomeOf(const WindowProbe& w) {
     const PlotCanvas& c = *w.ui.PicData;
     PlotOutcome o{c.image().copy(), c.segments(), {}, {}, {}, w.handOver};
     for (const QLabel* label : w.ui.lblAtick) {
@@ -343,7 +343,7 @@ TEST_F(Directives, RangeDirectivesInOneRunLeaveThePlotAsOneRunEachWould) {
                 ReceiveLines(run, oneRun);
                 clock->advance(1);
             }
-            outcome[oneRun] = OutcomeOf(*w);
+            outcome[oneRun] = OutcomeOf(*probe);
         }
         EXPECT_EQ(outcome[0].image, outcome[1].image);
         ASSERT_EQ(outcome[0].segments.size(), outcome[1].segments.size());
@@ -368,27 +368,27 @@ TEST_F(Directives, RangeDirectivesInOneRunLeaveThePlotAsOneRunEachWould) {
 
 TEST_F(Directives, SaveSwitchesOpenAndCloseTheLogs) {
     Receive("!SAVD ON");
-    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
-    ASSERT_TRUE(w->DatFileNo && w->DatFileNo->isOpen());
-    const LogFile* handle = w->DatFileNo.get();
+    EXPECT_TRUE(probe->ui.chkSaveData->isChecked());
+    ASSERT_TRUE(probe->DatFileNo && probe->DatFileNo->isOpen());
+    const LogFile* handle = probe->DatFileNo.get();
     Receive("!SAVD on again"); // no change of state: the open log stays as it is
-    EXPECT_EQ(w->DatFileNo.get(), handle);
+    EXPECT_EQ(probe->DatFileNo.get(), handle);
     Receive("!SAVD OFF");
-    EXPECT_FALSE(w->ui.chkSaveData->isChecked());
-    EXPECT_FALSE(w->DatFileNo->isOpen());
+    EXPECT_FALSE(probe->ui.chkSaveData->isChecked());
+    EXPECT_FALSE(probe->DatFileNo->isOpen());
 
     Receive("!savm on");
-    ASSERT_TRUE(w->MsgFileNo && w->MsgFileNo->isOpen());
+    ASSERT_TRUE(probe->MsgFileNo && probe->MsgFileNo->isOpen());
     Receive("hello");
     Receive("!SAVM");
-    EXPECT_FALSE(w->MsgFileNo->isOpen());
+    EXPECT_FALSE(probe->MsgFileNo->isOpen());
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "hello\r\n");
     EXPECT_TRUE(FileExists("tarnikdat.txt"));
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
 TEST_F(Directives, DeleteDirectivesDeleteWithoutAsking) {
-    PlotOn(*w);
+    PlotOn(*probe);
     Receive("!SAVD ON");
     Receive("!SAVM ON");
     Receive("1");

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         StartWindow();
-        PlotOn(*w);
+        PlotOn(*probe);
     }
     bool Dispatch(const QByteArray& text) { return w->DispatchLines(text); }
 };
@@ -36,11 +36,11 @@ TEST_F(LineDispatch, EachLineGoesToExactlyOneHandler) {
     };
     for (const Case& c : cases) {
         StartWindow();
-        PlotOn(*w);
+        PlotOn(*probe);
         Receive(c.line);
-        EXPECT_EQ(w->samples.AnalogCount, c.kind == Kind::Analog ? 1 : 0) << c.line;
-        EXPECT_EQ(w->samples.BinCount, c.kind == Kind::Binary ? 1 : 0) << c.line;
-        EXPECT_EQ(w->ui.lstMsgs->count(), c.kind == Kind::Message ? 1 : 0) << c.line;
+        EXPECT_EQ(probe->samples.AnalogCount, c.kind == Kind::Analog ? 1 : 0) << c.line;
+        EXPECT_EQ(probe->samples.BinCount, c.kind == Kind::Binary ? 1 : 0) << c.line;
+        EXPECT_EQ(probe->ui.lstMsgs->count(), c.kind == Kind::Message ? 1 : 0) << c.line;
         if (c.kind == Kind::Message) {
             EXPECT_EQ(w->MessageText(0).toStdString(), c.line);
         }
@@ -50,13 +50,13 @@ TEST_F(LineDispatch, EachLineGoesToExactlyOneHandler) {
 
 TEST_F(LineDispatch, AnalogValueIsReadFromTheLine) {
     Receive(" -4.5");
-    EXPECT_EQ(w->ui.txtDataVal->text(), "-4.5");
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "-4.5");
     Receive("1E3");
-    EXPECT_EQ(w->ui.txtDataVal->text(), "1000");
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "1000");
 }
 
 TEST_F(LineDispatch, OverloadStop_WhatTheRunHeldBackIsOutBeforeTheBox) {
-    w->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     // The last handled line is a range directive, whose redraw waits for the next line.
     QByteArray run = "7\rnote\r";
     for (int i = 3; i <= 350; ++i) {
@@ -66,8 +66,8 @@ TEST_F(LineDispatch, OverloadStop_WhatTheRunHeldBackIsOutBeforeTheBox) {
     QString valueWhenShown, labelWhenShown;
     QByteArray logWhenShown;
     reporter->onMessage = [&] {
-        valueWhenShown = w->ui.txtDataVal->text();
-        labelWhenShown = w->ui.lblAtick[8]->text();
+        valueWhenShown = probe->ui.txtDataVal->text();
+        labelWhenShown = probe->ui.lblAtick[8]->text();
         logWhenShown = ReadFile("tarnikmsg.txt");
     };
     EXPECT_FALSE(Dispatch(run));
@@ -75,75 +75,75 @@ TEST_F(LineDispatch, OverloadStop_WhatTheRunHeldBackIsOutBeforeTheBox) {
     EXPECT_EQ(valueWhenShown, "7");
     EXPECT_EQ(labelWhenShown, "270."); // the held redraw wrote the labels for 0 to 300
     EXPECT_EQ(logWhenShown, "note\r\n");
-    EXPECT_EQ(w->samples.AnalogCount, 1) << "the line after the stop was dropped";
+    EXPECT_EQ(probe->samples.AnalogCount, 1) << "the line after the stop was dropped";
 }
 
 TEST_F(LineDispatch, LinesOfOneBufferAreHandledInOrder) {
     EXPECT_TRUE(Dispatch("1\r2\r3\r"));
-    EXPECT_EQ(w->samples.AnalogCount, 3);
-    EXPECT_EQ(w->timeBase.LineCount, 3);
-    ASSERT_EQ(w->samples.store.AnalogVal().size(), 3u);
-    EXPECT_EQ(w->samples.store.AnalogVal()[2], 3);
+    EXPECT_EQ(probe->samples.AnalogCount, 3);
+    EXPECT_EQ(probe->timeBase.LineCount, 3);
+    ASSERT_EQ(probe->samples.store.AnalogVal().size(), 3u);
+    EXPECT_EQ(probe->samples.store.AnalogVal()[2], 3);
 
     EXPECT_TRUE(Dispatch("note\r\n!USRS x\r%1\r"));
-    EXPECT_EQ(w->ui.lstMsgs->count(), 2);
-    EXPECT_EQ(w->ui.lstMsgs->text(0), "note");
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 2);
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), "note");
     EXPECT_EQ(w->MessageText(1), "\n!USRS x"); // the line feed stays in front
-    EXPECT_EQ(w->ui.txtUserStatus->text(), "User Status");
-    EXPECT_EQ(w->samples.BinCount, 1);
-    EXPECT_EQ(w->timeBase.LineCount, 6);
+    EXPECT_EQ(probe->ui.txtUserStatus->text(), "User Status");
+    EXPECT_EQ(probe->samples.BinCount, 1);
+    EXPECT_EQ(probe->timeBase.LineCount, 6);
 }
 
 TEST_F(LineDispatch, TextWithoutAFinalCarriageReturnEndsAsALine) {
     EXPECT_TRUE(Dispatch("12"));
-    EXPECT_EQ(w->ui.txtDataVal->text(), "12");
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "12");
     EXPECT_TRUE(Dispatch(""));
-    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->text(0), "");
+    ASSERT_EQ(probe->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), "");
 }
 
 TEST_F(LineDispatch, The351stLineOfASecondStopsTheConnection) {
     {
-        const QSignalBlocker quiet(w->ui.chkConnect);
-        w->ui.chkConnect->setChecked(true);
+        const QSignalBlocker quiet(probe->ui.chkConnect);
+        probe->ui.chkConnect->setChecked(true);
     }
-    w->timeBase.LineCount = 348;
+    probe->timeBase.LineCount = 348;
     EXPECT_FALSE(Dispatch("a\rb\rc\rd\r"));
-    EXPECT_EQ(w->ui.lstMsgs->count(), 2); // lines 349 and 350
-    EXPECT_EQ(w->ui.lstMsgs->text(1), "b");
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 2); // lines 349 and 350
+    EXPECT_EQ(probe->ui.lstMsgs->text(1), "b");
     ASSERT_FALSE(reporter->boxes.empty());
     EXPECT_EQ(reporter->boxes[0].caption, "Trazeline");
     EXPECT_EQ(reporter->boxes[0].text,
               "The program in unable to process the data.\r\nPlease reduce the rate the Tarnik "
               "is transmitting data");
     EXPECT_FALSE(reporter->boxes[0].question);
-    EXPECT_FALSE(w->ui.chkConnect->isChecked());
+    EXPECT_FALSE(probe->ui.chkConnect->isChecked());
 }
 
 TEST_F(LineDispatch, ConnectionIsUncheckedOnlyAfterTheBoxIsClosed) {
     {
-        const QSignalBlocker quiet(w->ui.chkConnect);
-        w->ui.chkConnect->setChecked(true);
+        const QSignalBlocker quiet(probe->ui.chkConnect);
+        probe->ui.chkConnect->setChecked(true);
     }
     bool connectedWhileShown = false;
-    reporter->onMessage = [&] { connectedWhileShown = w->ui.chkConnect->isChecked(); };
-    w->timeBase.LineCount = 350;
+    reporter->onMessage = [&] { connectedWhileShown = probe->ui.chkConnect->isChecked(); };
+    probe->timeBase.LineCount = 350;
     EXPECT_FALSE(Dispatch("x\r"));
     EXPECT_TRUE(connectedWhileShown);
-    EXPECT_FALSE(w->ui.chkConnect->isChecked());
-    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
+    EXPECT_FALSE(probe->ui.chkConnect->isChecked());
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 0);
 }
 
 TEST_F(LineDispatch, LineCountRunsAcrossBuffersUntilTheOneSecondTick) {
     const QByteArray many = QByteArray("1\r").repeated(175);
     EXPECT_TRUE(Dispatch(many));
     EXPECT_TRUE(Dispatch(many));
-    EXPECT_EQ(w->timeBase.LineCount, 350);
-    EXPECT_EQ(w->samples.AnalogCount, 150); // the default limit of 200 restarted the plot once
+    EXPECT_EQ(probe->timeBase.LineCount, 350);
+    EXPECT_EQ(probe->samples.AnalogCount, 150); // the default limit of 200 restarted the plot once
     EXPECT_TRUE(reporter->boxes.empty());
     w->Timer1_Timer();
     EXPECT_TRUE(Dispatch(many));
-    EXPECT_EQ(w->timeBase.LineCount, 175);
+    EXPECT_EQ(probe->timeBase.LineCount, 175);
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_FALSE(Dispatch(many + many));
     EXPECT_EQ(reporter->boxes.size(), 1u);
@@ -152,23 +152,23 @@ TEST_F(LineDispatch, LineCountRunsAcrossBuffersUntilTheOneSecondTick) {
 TEST_F(LineDispatch, FailingLineDoesNotStopTheRest) {
     // A point count that cannot size the store makes every limit check's reset fail.
     EXPECT_TRUE(Dispatch("!PNTS -1\r5\r!AMAX 1e400\rstill here\r"));
-    EXPECT_EQ(w->limits.MaxSamples, -1);
-    EXPECT_EQ(w->samples.AnalogCount, 1);
-    EXPECT_EQ(w->limits.AMax, 250);
-    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->text(0), "still here");
+    EXPECT_EQ(probe->limits.MaxSamples, -1);
+    EXPECT_EQ(probe->samples.AnalogCount, 1);
+    EXPECT_EQ(probe->limits.AMax, 250);
+    ASSERT_EQ(probe->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), "still here");
 }
 
 TEST_F(LineDispatch, SkippedSampleLinesRunNoLimitCheck) {
-    w->ui.chkPlot->setChecked(false);
-    w->limits.MaxSamples = 0;
-    const auto start = w->timeBase.StartTime;
+    probe->ui.chkPlot->setChecked(false);
+    probe->limits.MaxSamples = 0;
+    const auto start = probe->timeBase.StartTime;
     clock->advance(3);
     Receive("5");
     Receive("%1");
-    EXPECT_EQ(w->timeBase.StartTime, start);
+    EXPECT_EQ(probe->timeBase.StartTime, start);
     Receive("a message"); // handled, so the check runs and the limit resets the plot
-    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
+    EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs());
 }
 
 TEST_F(LineDispatch, FieldsShowTheSameWhetherLinesComeInOneRunOrOneByOne) {
@@ -192,27 +192,27 @@ TEST_F(LineDispatch, FieldsShowTheSameWhetherLinesComeInOneRunOrOneByOne) {
     const auto fields = [this] {
         QStringList texts;
         for (const QLineEdit* field :
-             {w->ui.txtDataTime, w->ui.txtDataVal, w->ui.txtMaxVal, w->ui.txtMaxTime,
-              w->ui.txtMinVal, w->ui.txtMinTime, w->ui.TxtCurrentSample, w->ui.txtTimeMin,
-              w->ui.txtTimeMax}) {
+             {probe->ui.txtDataTime, probe->ui.txtDataVal, probe->ui.txtMaxVal,
+              probe->ui.txtMaxTime, probe->ui.txtMinVal, probe->ui.txtMinTime,
+              probe->ui.TxtCurrentSample, probe->ui.txtTimeMin, probe->ui.txtTimeMax}) {
             texts << field->objectName() + "=" + field->text();
         }
         texts << QStringLiteral("count=%1 segments=%2")
-                     .arg(w->samples.AnalogCount)
-                     .arg(w->ui.PicData->segments().size());
+                     .arg(probe->samples.AnalogCount)
+                     .arg(probe->ui.PicData->segments().size());
         return texts;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray text(c.lines);
         StartWindow();
-        PlotOn(*w);
+        PlotOn(*probe);
         clock->advance(c.startSeconds);
         Dispatch(text);
         const QStringList inOneRun = fields();
 
         StartWindow();
-        PlotOn(*w);
+        PlotOn(*probe);
         clock->advance(c.startSeconds);
         for (const QByteArray& line : text.split('\r')) {
             if (!line.isEmpty()) Dispatch(line + '\r');

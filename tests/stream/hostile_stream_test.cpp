@@ -107,11 +107,11 @@ class HostileStreams : public PortWindowTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         PortWindowTest::SetUp();
-        w->ui.txtMaxSamples->setText("100000"); // no restart in the middle of a stream
+        probe->ui.txtMaxSamples->setText("100000"); // no restart in the middle of a stream
         w->txtMaxSamples_LostFocus();
-        w->ui.chkSaveData->setChecked(true);
-        w->ui.chkConnect->setChecked(true);
-        ASSERT_TRUE(w->comm->PortOpen());
+        probe->ui.chkSaveData->setChecked(true);
+        probe->ui.chkConnect->setChecked(true);
+        ASSERT_TRUE(probe->comm->PortOpen());
     }
 };
 
@@ -129,18 +129,18 @@ TEST_P(HostileStreams, PortStaysOpenAndTheMarkersAfterwardsAreHandledAndLogged) 
             << ReadFile("tarnikdat.txt").right(60).toStdString() << "\", " << pty.queued()
             << " bytes unread, the sender " << (writer.finished() ? "finished" : "still sending");
     }
-    EXPECT_TRUE(w->comm->PortOpen());
-    EXPECT_TRUE(w->comm->Receiving());
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->comm->Receiving());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes.front().text.toStdString() << " / "
                                          << reporter->boxes.front().detail.toStdString();
-    const std::vector<double> values = w->samples.store.AnalogVal();
+    const std::vector<double> values = probe->samples.store.AnalogVal();
     ASSERT_GE(values.size(), 3u);
     EXPECT_EQ(std::vector<double>(values.end() - 3, values.end()),
               (std::vector<double>{9001, 9002, 9003}));
     // The window is on screen: the field shows the last value at its next repaint.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ui.txtDataVal->text() == "9003"; }, Eventually))
-        << w->ui.txtDataVal->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe->ui.txtDataVal->text() == "9003"; }, Eventually))
+        << probe->ui.txtDataVal->text().toStdString();
 }
 
 TEST_F(HostileStreams, CrLfStreamIsNeverCutInsideALine) {
@@ -152,8 +152,8 @@ TEST_F(HostileStreams, CrLfStreamIsNeverCutInsideALine) {
         // Reads of seven bytes never end on the CR, and the sender never goes quiet for long.
         SendPaced(tarnik, lines + "9\r", 7, 5ms);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->ui.txtDataVal->text() == "9"; }, Eventually));
-    std::vector<double> values = w->samples.store.AnalogVal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe->ui.txtDataVal->text() == "9"; }, Eventually));
+    std::vector<double> values = probe->samples.store.AnalogVal();
     ASSERT_EQ(values.size(), 401u);
     values.pop_back();
     EXPECT_EQ(values, std::vector<double>(400, 123.0)) << "a line was cut where a read ended";

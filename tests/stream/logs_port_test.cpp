@@ -20,10 +20,10 @@ TEST_F(LogsOnThePort, AFullDiskNeitherStopsNorHoldsAcquisitionAndLosesNoRecord) 
     // 300 lines a second for two seconds from a real pseudo-terminal; the data log's device is
     // full for the first second, then the drive is back with room.
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikdat.txt")));
-    w->ui.chkConnect->setChecked(true);
-    ASSERT_TRUE(w->comm->PortOpen());
-    w->ui.chkSaveData->setChecked(true);
-    w->ui.txtMaxSamples->setText(QStringLiteral("1000"));
+    probe->ui.chkConnect->setChecked(true);
+    ASSERT_TRUE(probe->comm->PortOpen());
+    probe->ui.chkSaveData->setChecked(true);
+    probe->ui.txtMaxSamples->setText(QStringLiteral("1000"));
     w->txtMaxSamples_LostFocus();
     std::atomic<bool> driveBack{false};
     TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
@@ -39,17 +39,18 @@ TEST_F(LogsOnThePort, AFullDiskNeitherStopsNorHoldsAcquisitionAndLosesNoRecord) 
     bool markedWhileFull = false;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            markedWhileFull = markedWhileFull || (!driveBack && ShownAsFailing(w->ui.chkSaveData));
-            return writer.finished() && w->samples.AnalogCount == 600;
+            markedWhileFull =
+                markedWhileFull || (!driveBack && ShownAsFailing(probe->ui.chkSaveData));
+            return writer.finished() && probe->samples.AnalogCount == 600;
         },
         20000))
-        << w->samples.AnalogCount << " samples";
+        << probe->samples.AnalogCount << " samples";
     EXPECT_TRUE(markedWhileFull);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMarked(w->ui.chkSaveData); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMarked(probe->ui.chkSaveData); }, 3000))
         << "the mark clears once the records are written";
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].text.toStdString();
-    EXPECT_TRUE(w->ui.chkConnect->isChecked());
-    EXPECT_TRUE(w->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.chkConnect->isChecked());
+    EXPECT_TRUE(probe->comm->PortOpen());
     QByteArray expected;
     for (int k = 1; k <= 600; ++k) {
         expected += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";

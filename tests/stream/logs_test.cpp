@@ -54,9 +54,9 @@ class DataLogExamples : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(DataLogExamples, RecordsAreWrittenByteForByte) {
     const DataLogExample& example = GetParam();
     StartWindow(example.resetAt);
-    PlotOn(*w);
-    w->ui.chkMsgTimeStamp->setChecked(example.timeStamps);
-    w->ui.chkSaveData->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkMsgTimeStamp->setChecked(example.timeStamps);
+    probe->ui.chkSaveData->setChecked(true);
     for (const Step& step : example.steps) {
         clock->setSeconds(step.clockSeconds);
         Receive(step.line);
@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Logs, TimeOfDayFieldIsTheClocksText) {
     StartWindow(At150405);
-    PlotOn(*w);
-    w->ui.chkMsgTimeStamp->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
-    w->ui.chkSaveMsgs->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     Receive("1");
     Receive("Tank full");
     const QByteArray time = clock->TimeOfDayText().toLatin1();
@@ -105,28 +105,28 @@ TEST_F(Logs, TimeOfDayFieldIsTheClocksText) {
 TEST_F(Logs, TimeOfDayKeepsLatinDigitsInListAndLogsUnderAPersianLocale) {
     clock->setLocale(QLocale(QStringLiteral("fa_IR")));
     StartWindow(At150405);
-    PlotOn(*w);
-    w->ui.chkMsgTimeStamp->setChecked(true);
-    w->ui.chkSaveData->setChecked(true);
-    w->ui.chkSaveMsgs->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     Receive("1");
     Receive("Tank \xE9t\xE9");
-    EXPECT_EQ(w->ui.lstMsgs->text(0), QString::fromUtf8("15:04:05 ( 0 ) Tank \u00E9t\u00E9"));
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), QString::fromUtf8("15:04:05 ( 0 ) Tank \u00E9t\u00E9"));
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "15:04:05,., 1, 1, 0,\r\n");
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "15:04:05 ( 0 ) Tank \xE9t\xE9\r\n");
 }
 
 TEST_F(Logs, MessageLogHoldsExactlyWhatTheListShows) {
     StartWindow(At150405);
-    w->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     Receive("plain");
     Receive("Temp 20\xB0"
             "C");
     Receive("");
-    w->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
     clock->setSeconds(At150405 + 12.345);
     Receive("Tank full");
-    const QByteArray stamped = w->ui.lstMsgs->text(3).toLatin1();
+    const QByteArray stamped = probe->ui.lstMsgs->text(3).toLatin1();
     EXPECT_EQ(stamped, clock->TimeOfDayText().toLatin1() + " ( 12.34 ) Tank full");
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "plain\r\nTemp 20\xB0"
                                          "C\r\n\r\n" +
@@ -135,7 +135,7 @@ TEST_F(Logs, MessageLogHoldsExactlyWhatTheListShows) {
 
 TEST_F(Logs, MessageLogIsNotTrimmedWithTheList) {
     StartWindow();
-    w->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     for (int i = 1; i <= 501; ++i) {
         if (i % 300 == 0) {
             w->Timer1_Timer(); // a second passes: under the overload limit
@@ -155,13 +155,13 @@ TEST_F(Logs, ExistingLogKeepsItsLinesAndSwitchingOffAndOnContinuesIt) {
         old.write("old line\r\n");
     }
     StartWindow();
-    PlotOn(*w);
-    w->ui.chkSaveData->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkSaveData->setChecked(true);
     Receive("1");
-    w->ui.chkSaveData->setChecked(false);
-    EXPECT_FALSE(w->DatFileNo->isOpen());
+    probe->ui.chkSaveData->setChecked(false);
+    EXPECT_FALSE(probe->DatFileNo->isOpen());
     Receive("2"); // not saved
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     Receive("3");
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "old line\r\n 1, 1, 0,\r\n 3, 3, 0,\r\n");
     EXPECT_TRUE(reporter->boxes.empty());
@@ -169,9 +169,9 @@ TEST_F(Logs, ExistingLogKeepsItsLinesAndSwitchingOffAndOnContinuesIt) {
 
 TEST_F(Logs, RecordsOfARunAreInTheFileBeforeABoxOfThatRunOpensAndWhenItEnds) {
     StartWindow();
-    PlotOn(*w);
+    PlotOn(*probe);
     ASSERT_TRUE(QDir().mkdir("tarnikmsg.txt")); // the message log cannot open
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     QByteArray atTheBox;
     reporter->onMessage = [&] { atTheBox = ReadFile("tarnikdat.txt"); };
 
@@ -185,8 +185,8 @@ TEST_F(Logs, RecordsOfARunAreInTheFileBeforeABoxOfThatRunOpensAndWhenItEnds) {
 
 TEST_F(Logs, BinarySamplesAppearOnlyInTheNextAnalogRecord) {
     StartWindow();
-    PlotOn(*w);
-    w->ui.chkSaveData->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkSaveData->setChecked(true);
     Receive("%10");
     Receive("%01");
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "");
@@ -213,15 +213,15 @@ TEST_F(Logs, DeleteButtonsAskFirst) {
     };
     for (const Case& c : cases) {
         StartWindow();
-        PlotOn(*w);
-        ((w->ui).*(c.box))->setChecked(true);
+        PlotOn(*probe);
+        ((probe->ui).*(c.box))->setChecked(true);
         Receive(c.line);
         const QByteArray before = ReadFile(c.file);
         ASSERT_FALSE(before.isEmpty());
 
         reporter->boxes.clear();
         reporter->answers = {false};
-        ((w->ui).*(c.button))->click();
+        ((probe->ui).*(c.button))->click();
         ASSERT_EQ(reporter->boxes.size(), 1u);
         EXPECT_TRUE(reporter->boxes[0].question);
         EXPECT_EQ(reporter->boxes[0].caption, "Trazeline");
@@ -229,14 +229,14 @@ TEST_F(Logs, DeleteButtonsAskFirst) {
         EXPECT_EQ(ReadFile(c.file), before) << "answered No";
 
         reporter->answers = {true};
-        ((w->ui).*(c.button))->click();
+        ((probe->ui).*(c.button))->click();
         EXPECT_EQ(ReadFile(c.file), "") << "answered Yes while saving";
         Receive(c.line);
         EXPECT_FALSE(ReadFile(c.file).isEmpty()) << "records go to the new file";
 
-        ((w->ui).*(c.box))->setChecked(false);
+        ((probe->ui).*(c.box))->setChecked(false);
         reporter->answers = {true};
-        ((w->ui).*(c.button))->click();
+        ((probe->ui).*(c.button))->click();
         EXPECT_FALSE(FileExists(c.file)) << "answered Yes while not saving";
         EXPECT_EQ(reporter->beeps, 0);
     }
@@ -244,8 +244,8 @@ TEST_F(Logs, DeleteButtonsAskFirst) {
 
 TEST_F(Logs, DeletingAMissingLogIsHarmless) {
     StartWindow();
-    w->DelDatFile();
-    w->DelMsgFile();
+    probe->DelDatFile();
+    probe->DelMsgFile();
     EXPECT_FALSE(FileExists("tarnikdat.txt"));
     EXPECT_EQ(reporter->beeps, 0);
     EXPECT_TRUE(reporter->boxes.empty());
@@ -254,10 +254,10 @@ TEST_F(Logs, DeletingAMissingLogIsHarmless) {
 // Opening fails when the name is taken by a folder, or the working folder has been removed.
 TEST_F(Logs, UnopenableLogBeepsReportsAndStaysChecked) {
     StartWindow();
-    PlotOn(*w);
+    PlotOn(*probe);
     ASSERT_TRUE(QDir().mkdir("tarnikdat.txt"));
-    w->ui.chkSaveData->setChecked(true);
-    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
+    probe->ui.chkSaveData->setChecked(true);
+    EXPECT_TRUE(probe->ui.chkSaveData->isChecked());
     EXPECT_EQ(reporter->beeps, 1);
     ASSERT_EQ(reporter->boxes.size(), 1u);
     EXPECT_FALSE(reporter->boxes[0].question);
@@ -267,11 +267,11 @@ TEST_F(Logs, UnopenableLogBeepsReportsAndStaysChecked) {
     // Records are lost without a word; everything else goes on.
     Receive("5");
     Receive("6");
-    EXPECT_EQ(w->samples.AnalogCount, 2);
-    EXPECT_EQ(w->ui.txtDataVal->text(), "6");
+    EXPECT_EQ(probe->samples.AnalogCount, 2);
+    EXPECT_EQ(probe->ui.txtDataVal->text(), "6");
     EXPECT_EQ(reporter->boxes.size(), 1u);
     // Switching off what never opened is not an error.
-    w->ui.chkSaveData->setChecked(false);
+    probe->ui.chkSaveData->setChecked(false);
     EXPECT_EQ(reporter->boxes.size(), 1u);
     EXPECT_EQ(reporter->beeps, 1);
 }
@@ -287,14 +287,14 @@ TEST_F(Logs, LogsInARemovedWorkingFolderFailToOpen) {
     }
 
     Receive("!SAVM ON"); // from the device: the box shows in the middle of the receive path
-    EXPECT_TRUE(w->ui.chkSaveMsgs->isChecked());
+    EXPECT_TRUE(probe->ui.chkSaveMsgs->isChecked());
     EXPECT_EQ(reporter->beeps, 1);
     ASSERT_EQ(reporter->boxes.size(), 1u);
     EXPECT_EQ(reporter->boxes[0].text, "A file error occurred");
     Receive("still shown");
-    EXPECT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->text(0), "still shown");
-    w->DelMsgFile();
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), "still shown");
+    probe->DelMsgFile();
     EXPECT_EQ(reporter->boxes.size(), 1u);
 }
 
@@ -302,7 +302,7 @@ TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
     // Both logs on a device whose every write fails as a full disk's does; then the device goes
     // away and a writable file of the same name takes its place (a drive put in again).
     StartWindow();
-    PlotOn(*w);
+    PlotOn(*probe);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikdat.txt")));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("tarnikmsg.txt")));
     {
@@ -311,43 +311,43 @@ TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
             GTEST_SKIP() << "no device here that is always full";
         }
     }
-    const QString ownTip = w->ui.chkSaveData->toolTip();
-    w->ui.chkSaveData->setChecked(true);
-    w->ui.chkSaveMsgs->setChecked(true);
-    ASSERT_FALSE(ShownAsFailing(w->ui.chkSaveData));
+    const QString ownTip = probe->ui.chkSaveData->toolTip();
+    probe->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
+    ASSERT_FALSE(ShownAsFailing(probe->ui.chkSaveData));
 
     ReceiveLines({"5", "note", "6"}, true);
     ReceiveLines({"again", "7"}, true);
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
-    EXPECT_EQ(w->samples.AnalogCount, 3);
-    EXPECT_EQ(w->ui.lstMsgs->count(), 2);
-    EXPECT_TRUE(w->ui.chkSaveData->isChecked());
-    ASSERT_TRUE(ShownAsFailing(w->ui.chkSaveData));
-    ASSERT_TRUE(ShownAsFailing(w->ui.chkSaveMsgs));
-    const QString tip = w->ui.chkSaveData->toolTip();
+    EXPECT_EQ(probe->samples.AnalogCount, 3);
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 2);
+    EXPECT_TRUE(probe->ui.chkSaveData->isChecked());
+    ASSERT_TRUE(ShownAsFailing(probe->ui.chkSaveData));
+    ASSERT_TRUE(ShownAsFailing(probe->ui.chkSaveMsgs));
+    const QString tip = probe->ui.chkSaveData->toolTip();
     EXPECT_TRUE(tip.contains("tarnikdat.txt")) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << tip.toStdString();
     EXPECT_TRUE(tip.contains("3 records wait")) << tip.toStdString();
-    EXPECT_TRUE(w->ui.chkSaveMsgs->toolTip().contains("2 records wait"));
-    EXPECT_TRUE(w->ui.TmrLogRetry->isActive());
-    EXPECT_EQ(w->ui.TmrLogRetry->interval(), 1000);
+    EXPECT_TRUE(probe->ui.chkSaveMsgs->toolTip().contains("2 records wait"));
+    EXPECT_TRUE(probe->ui.TmrLogRetry->isActive());
+    EXPECT_EQ(probe->ui.TmrLogRetry->interval(), 1000);
 
     w->TmrLogRetry_Timer(); // still the same device: the records keep waiting
-    EXPECT_TRUE(ShownAsFailing(w->ui.chkSaveData));
+    EXPECT_TRUE(ShownAsFailing(probe->ui.chkSaveData));
     ASSERT_TRUE(QFile::remove(QStringLiteral("tarnikdat.txt")));
     ASSERT_TRUE(QFile::remove(QStringLiteral("tarnikmsg.txt")));
     Receive("8");
-    EXPECT_TRUE(w->ui.chkSaveData->toolTip().contains("4 records wait"));
+    EXPECT_TRUE(probe->ui.chkSaveData->toolTip().contains("4 records wait"));
 
     w->TmrLogRetry_Timer();
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 5, 0,\r\n 2, 6, 0,\r\n 3, 7, 0,\r\n 4, 8, 0,\r\n");
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "note\r\nagain\r\n");
-    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData));
-    EXPECT_FALSE(w->isMarked(w->ui.chkSaveMsgs));
-    EXPECT_FALSE(w->ui.chkSaveData->autoFillBackground());
-    EXPECT_EQ(w->ui.chkSaveData->toolTip(), ownTip);
-    EXPECT_FALSE(w->ui.TmrLogRetry->isActive()) << "nothing left to retry";
+    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveData));
+    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveMsgs));
+    EXPECT_FALSE(probe->ui.chkSaveData->autoFillBackground());
+    EXPECT_EQ(probe->ui.chkSaveData->toolTip(), ownTip);
+    EXPECT_FALSE(probe->ui.TmrLogRetry->isActive()) << "nothing left to retry";
     Receive("9");
     EXPECT_TRUE(ReadFile("tarnikdat.txt").endsWith(" 5, 9, 0,\r\n"));
     EXPECT_TRUE(reporter->boxes.empty());
@@ -355,7 +355,7 @@ TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
 
 TEST_F(Logs, RecordsBeyond64MiBWaitingAreDroppedAndCountedInTheTooltip) {
     StartWindow();
-    w->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     disk->fill();
     const std::string message(64 * 1024 - 2, 'm'); // 64 KiB a record
     for (int k = 1; k <= 1026; ++k) {
@@ -365,59 +365,59 @@ TEST_F(Logs, RecordsBeyond64MiBWaitingAreDroppedAndCountedInTheTooltip) {
         }
         Receive(message);
     }
-    const QString tip = w->ui.chkSaveMsgs->toolTip();
+    const QString tip = probe->ui.chkSaveMsgs->toolTip();
     EXPECT_TRUE(tip.contains("1024 records wait")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("2 records dropped")) << tip.toStdString();
     disk->free();
     w->TmrLogRetry_Timer();
-    EXPECT_FALSE(w->isMarked(w->ui.chkSaveMsgs));
+    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveMsgs));
     EXPECT_EQ(QFileInfo(QStringLiteral("tarnikmsg.txt")).size(), 1024 * 64 * 1024);
 }
 
 TEST_F(Logs, ClosingAFailingLogMakesALastAttempt) {
     StartWindow();
-    PlotOn(*w);
-    w->ui.chkSaveData->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkSaveData->setChecked(true);
     disk->fill();
     ReceiveLines({"1", "2"}, true);
-    ASSERT_TRUE(ShownAsFailing(w->ui.chkSaveData));
+    ASSERT_TRUE(ShownAsFailing(probe->ui.chkSaveData));
 
     // The disk has room again before the retry came: unchecking writes what waits.
     disk->free();
-    w->ui.chkSaveData->setChecked(false);
+    probe->ui.chkSaveData->setChecked(false);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
-    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData));
+    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveData));
     EXPECT_TRUE(reporter->boxes.empty());
 
     // Still full when the user unchecks: the user's own action is told, as a file error.
-    w->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveData->setChecked(true);
     disk->fill();
     ReceiveLines({"3", "4", "5"}, true);
-    w->ui.chkSaveData->click();
-    ASSERT_FALSE(w->ui.chkSaveData->isChecked());
+    probe->ui.chkSaveData->click();
+    ASSERT_FALSE(probe->ui.chkSaveData->isChecked());
     EXPECT_EQ(reporter->beeps, 1);
     ASSERT_EQ(reporter->boxes.size(), 1u);
     EXPECT_EQ(reporter->boxes[0].text, "A file error occurred");
     EXPECT_TRUE(reporter->boxes[0].detail.contains("3 records could not be written"))
         << reporter->boxes[0].detail.toStdString();
-    EXPECT_TRUE(w->isMarked(w->ui.chkSaveData)) << "the loss stays shown";
+    EXPECT_TRUE(w->isMarked(probe->ui.chkSaveData)) << "the loss stays shown";
 
     // Still full when the device's directive closes it: no box holds the lines, the mark tells.
-    w->ui.chkSaveData->setChecked(true);
-    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData)) << "a new opening starts afresh";
+    probe->ui.chkSaveData->setChecked(true);
+    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveData)) << "a new opening starts afresh";
     ReceiveLines({"6", "!SAVD OFF", "still handled"}, true);
     EXPECT_EQ(reporter->boxes.size(), 1u);
-    EXPECT_TRUE(w->ui.chkSaveData->toolTip().contains("1 record could not be written"))
-        << w->ui.chkSaveData->toolTip().toStdString();
-    EXPECT_EQ(w->ui.lstMsgs->count(), 1);
+    EXPECT_TRUE(probe->ui.chkSaveData->toolTip().contains("1 record could not be written"))
+        << probe->ui.chkSaveData->toolTip().toStdString();
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 1);
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
 }
 
 TEST_F(Logs, RecordsWaitingAtTheEndOfTheProgramAreWrittenIfTheDiskHasRoom) {
     StartWindow();
-    PlotOn(*w);
-    w->ui.chkSaveData->setChecked(true);
-    w->ui.chkSaveMsgs->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkSaveData->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     disk->fill();
     ReceiveLines({"1", "bye"}, true);
     disk->free();
@@ -428,15 +428,15 @@ TEST_F(Logs, RecordsWaitingAtTheEndOfTheProgramAreWrittenIfTheDiskHasRoom) {
 
 TEST_F(Logs, DeletingAFailingLogStartsAnEmptyOneWithoutTheMark) {
     StartWindow();
-    PlotOn(*w);
-    w->ui.chkSaveData->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkSaveData->setChecked(true);
     Receive("1");
     disk->fill();
     Receive("2");
-    ASSERT_TRUE(w->isMarked(w->ui.chkSaveData));
+    ASSERT_TRUE(w->isMarked(probe->ui.chkSaveData));
     disk->free();
     Receive("!DELD");
-    EXPECT_FALSE(w->isMarked(w->ui.chkSaveData));
+    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveData));
     EXPECT_EQ(ReadFile("tarnikdat.txt"), "") << "what waited was for the deleted file";
     Receive("3");
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 3, 3, 0,\r\n");

@@ -36,18 +36,18 @@ TEST_F(Messages, LinesAreShownAsSentWithoutTheirCarriageReturn) {
     }
     EXPECT_EQ(MessageTexts(), QStringList({"Tank full", "  two blanks around  ", "", " !AMAX 5",
                                            "7.25 V", "tab\there", "line\nfeed"}));
-    EXPECT_EQ(w->limits.AMax, 250);
+    EXPECT_EQ(probe->limits.AMax, 250);
 }
 
 TEST_F(Messages, DeviceBytesBecomeOneCharacterEach) {
     Receive("Temp 20\xB0"
             "C \xE9t\xE9");
-    ASSERT_EQ(w->ui.lstMsgs->count(), 1);
-    EXPECT_EQ(w->ui.lstMsgs->text(0), QString::fromUtf8("Temp 20\u00B0C \u00E9t\u00E9"));
+    ASSERT_EQ(probe->ui.lstMsgs->count(), 1);
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), QString::fromUtf8("Temp 20\u00B0C \u00E9t\u00E9"));
 }
 
 TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
-    w->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
     struct Case {
         double after;
         const char* stamp;
@@ -57,7 +57,7 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
                          Case{100.25, "( 100.25 )"}}) {
         clock->setSeconds(Noon + c.after);
         Receive("Tank full");
-        EXPECT_EQ(w->ui.lstMsgs->text(w->ui.lstMsgs->count() - 1),
+        EXPECT_EQ(probe->ui.lstMsgs->text(probe->ui.lstMsgs->count() - 1),
                   clock->TimeOfDayText() + " " + c.stamp + " Tank full")
             << c.after;
     }
@@ -67,15 +67,15 @@ TEST_F(Messages, TimeStampGivesTimeOfDayAndElapsedSeconds) {
 }
 
 TEST_F(Messages, SwitchingTimeStampsOffAffectsOnlyLaterMessages) {
-    w->ui.chkMsgTimeStamp->setChecked(true);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
     Receive("first");
-    w->ui.chkMsgTimeStamp->setChecked(false);
+    probe->ui.chkMsgTimeStamp->setChecked(false);
     Receive("second");
     EXPECT_EQ(MessageTexts(), QStringList({clock->TimeOfDayText() + " ( 0 ) first", "second"}));
 }
 
 TEST_F(Messages, ShownWhilePlottingIsOff) {
-    ASSERT_FALSE(w->ui.chkPlot->isChecked());
+    ASSERT_FALSE(probe->ui.chkPlot->isChecked());
     Receive("hello");
     EXPECT_EQ(MessageTexts(), QStringList({"hello"}));
 }
@@ -87,7 +87,7 @@ TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
         }
         Receive("message " + std::to_string(i));
     }
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     ASSERT_EQ(list.count(), 500);
     EXPECT_EQ(list.text(0), "message 2");
     EXPECT_EQ(list.text(499), "message 501");
@@ -99,7 +99,7 @@ TEST_F(Messages, ListKeepsTheNewest500WithTheNewestSelectedAndInView) {
 }
 
 TEST_F(Messages, ARunOfLinesEndsWithItsNewestMessageSelectedAndInView) {
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     list.resize(300, 60); // a few rows in view, so the newest one needs scrolling to
     QByteArray run;
     for (int i = 1; i <= 40; ++i) {
@@ -126,7 +126,7 @@ TEST_F(Messages, ARunOfLinesEndsWithItsNewestMessageSelectedAndInView) {
 }
 
 TEST_F(Messages, OverloadBoxShowsWithTheLastHandledMessageSelected) {
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     int selectedWhenShown = -2;
     reporter->onMessage = [&] { selectedWhenShown = list.currentRow(); };
     QByteArray run;
@@ -142,11 +142,11 @@ TEST_F(Messages, OverloadBoxShowsWithTheLastHandledMessageSelected) {
 }
 
 TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
-    w->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     Receive("line\nfeed\ttab\x7f"
             "del");
     Receive("plain");
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.text(0), QString::fromUtf8("line\u240Afeed\u2409tab\u2421del"));
     EXPECT_EQ(w->MessageText(0), "line\nfeed\ttab\x7f"
@@ -156,7 +156,7 @@ TEST_F(Messages, EachMessageIsOneRowWithControlCharactersMadeVisible) {
     EXPECT_EQ(list.visualRect(list.model()->index(0, 0)).height(),
               list.visualRect(list.model()->index(1, 0)).height());
 
-    w->ui.chkSaveMsgs->setChecked(false);
+    probe->ui.chkSaveMsgs->setChecked(false);
     QFile log(QStringLiteral("tarnikmsg.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), QByteArray("line\nfeed\ttab\x7f"
@@ -179,20 +179,20 @@ TEST_F(Messages, LineFeedOfACrLfSenderIsNotShownAtTheStartOfTheMessage) {
         {"\nTank full", true, "Tank full"},
         {" \nafter a blank", false, " \u240Aafter a blank"},
     };
-    w->ui.chkSaveMsgs->setChecked(true);
+    probe->ui.chkSaveMsgs->setChecked(true);
     QByteArray logged;
     for (const Case& c : cases) {
-        w->ui.chkMsgTimeStamp->setChecked(c.timeStamp);
+        probe->ui.chkMsgTimeStamp->setChecked(c.timeStamp);
         Receive(c.line);
-        const int row = w->ui.lstMsgs->count() - 1;
+        const int row = probe->ui.lstMsgs->count() - 1;
         const QString stamp =
             c.timeStamp ? clock->TimeOfDayText() + QStringLiteral(" ( 0 ) ") : QString();
-        EXPECT_EQ(w->ui.lstMsgs->text(row), stamp + QString::fromUtf8(c.shown)) << row;
+        EXPECT_EQ(probe->ui.lstMsgs->text(row), stamp + QString::fromUtf8(c.shown)) << row;
         EXPECT_EQ(w->MessageText(row), stamp + QString::fromLatin1(c.line))
             << "the item keeps the bytes as they came";
         logged += stamp.toLatin1() + c.line + "\r\n";
     }
-    w->ui.chkSaveMsgs->setChecked(false);
+    probe->ui.chkSaveMsgs->setChecked(false);
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), logged) << "the log keeps the bytes as they came";
 }
 
@@ -200,7 +200,7 @@ TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
     const std::string longLine = std::string(100 * 1024, 'w') + "end";
     Receive(longLine);
     Receive("short");
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(w->MessageText(0).toStdString(), longLine);
     const QString shown = list.text(0);
@@ -214,7 +214,7 @@ TEST_F(Messages, LongMessageShowsABoundedRowAndKeepsItsWholeText) {
 
 TEST_F(Messages, RowsAreAsWideAsTheListAndACutRowShowsItsTextAsTooltip) {
     w->show();
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     list.resize(240, 90);
     Receive(std::string(300, 'w') + "end"); // fits the row limit, not the list
     Receive("short");
@@ -246,7 +246,7 @@ TEST_F(Messages, RowsAreAsWideAsTheListAndACutRowShowsItsTextAsTooltip) {
 
 TEST_F(Messages, AGrowingListMeasuresNoRow) {
     w->show();
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     struct CountingDelegate : QStyledItemDelegate {
         using QStyledItemDelegate::QStyledItemDelegate;
         QSize sizeHint(const QStyleOptionViewItem& option,
@@ -272,7 +272,7 @@ TEST_F(Messages, AGrowingListMeasuresNoRow) {
 
 TEST_F(Messages, KeysAndClicksMoveTheSelectionAndTheListScrollsByWholeRows) {
     w->show();
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     for (int i = 0; i < 50; ++i) {
         Receive("message " + std::to_string(i));
     }
@@ -326,7 +326,7 @@ TEST_F(Messages, KeysAndClicksMoveTheSelectionAndTheListScrollsByWholeRows) {
 
 TEST_F(Messages, AFullListTakesANewMessageWithoutMovingItsRows) {
     w->show();
-    MessageList& list = *w->ui.lstMsgs;
+    MessageList& list = *probe->ui.lstMsgs;
     for (int i = 1; i <= 500; ++i) {
         list.append(QStringLiteral("earlier %1").arg(i));
     }
@@ -369,12 +369,12 @@ TEST_F(Messages, AFullListTakesANewMessageWithoutMovingItsRows) {
 TEST_F(Messages, ClearingEmptiesTheListButNotTheStatusLine) {
     Receive("one");
     Receive("!USRS pump on");
-    w->ui.cmdClearMsgs->click();
-    EXPECT_EQ(w->ui.lstMsgs->count(), 0);
-    EXPECT_EQ(w->ui.txtUserStatus->text(), " pump on");
+    probe->ui.cmdClearMsgs->click();
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 0);
+    EXPECT_EQ(probe->ui.txtUserStatus->text(), " pump on");
     Receive("two");
     EXPECT_EQ(MessageTexts(), QStringList({"two"}));
-    EXPECT_EQ(w->ui.lstMsgs->currentRow(), 0);
+    EXPECT_EQ(probe->ui.lstMsgs->currentRow(), 0);
 }
 
 TEST_F(Messages, PlotResetKeepsTheMessages) {

@@ -32,8 +32,8 @@ class ReceiveLoopTest : public PortWindowTest {
 protected:
     void SetUp() override {
         PortWindowTest::SetUp();
-        w->ui.chkConnect->setChecked(true);
-        ASSERT_TRUE(w->comm->PortOpen());
+        probe->ui.chkConnect->setChecked(true);
+        ASSERT_TRUE(probe->comm->PortOpen());
         ASSERT_TRUE(reporter->boxes.empty());
     }
 
@@ -56,7 +56,7 @@ TEST_F(ReceiveLoopTest, Framing_SilenceBeyondTheBudgetEndsTheLine) {
     clockOfTest.start();
     std::atomic<qint64> writtenAt{-1};
     std::atomic<qint64> handledAt{-1};
-    QObject::connect(w->ui.txtDataVal, &QLineEdit::textChanged, w, [&] {
+    QObject::connect(probe->ui.txtDataVal, &QLineEdit::textChanged, w, [&] {
         if (handledAt < 0) {
             handledAt = clockOfTest.elapsed();
         }
@@ -125,18 +125,18 @@ TEST_F(ReceiveLoopTest, Framing_LongLineSentOneCharacterAMillisecondIsOneMessage
 }
 
 TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
-    w->ui.Timer1->stop();
-    w->timeBase.LineCount = 0;
+    probe->ui.Timer1->stop();
+    probe->timeBase.LineCount = 0;
     ASSERT_TRUE(pty.write("1\r2\r3\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() >= 3; }, Eventually));
     EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(w->timeBase.LineCount, 3);
+    EXPECT_EQ(probe->timeBase.LineCount, 3);
 }
 
 TEST_F(ReceiveLoopTest, Framing_EventWithoutTextGivesOneEmptyMessageAfterTheBudget) {
     QElapsedTimer run;
     run.start();
-    Q_EMIT w->comm->OnComm();
+    Q_EMIT probe->comm->OnComm();
     EXPECT_GE(run.elapsed(), QuietBudgetMs);
     EXPECT_EQ(MessageTexts(), QStringList{QString()});
     EXPECT_TRUE(Values().empty());
@@ -148,22 +148,22 @@ TEST_F(ReceiveLoopTest, Framing_LineFeedAfterCrStaysAtTheFrontOfTheNextLine) {
     EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("\n!TITL Changed"),
                                            QStringLiteral("\n%101")}));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazeline")) << "not taken as a directive";
-    EXPECT_EQ(w->samples.BinCount, 0) << "not taken as a binary sample";
+    EXPECT_EQ(probe->samples.BinCount, 0) << "not taken as a binary sample";
 }
 
 TEST_F(ReceiveLoopTest, Framing_StartTimeIsTakenBeforeTheFirstLineIsHandled) {
-    w->timeBase.StartTime.reset();
+    probe->timeBase.StartTime.reset();
     clock->advance(100);
     ASSERT_TRUE(pty.write("5\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
-    ASSERT_TRUE(w->timeBase.StartTime.has_value());
-    EXPECT_EQ(*w->timeBase.StartTime, clock->SteadyUs());
-    EXPECT_EQ(w->samples.store.AnalogTime(), std::vector<double>{0});
+    ASSERT_TRUE(probe->timeBase.StartTime.has_value());
+    EXPECT_EQ(*probe->timeBase.StartTime, clock->SteadyUs());
+    EXPECT_EQ(probe->samples.store.AnalogTime(), std::vector<double>{0});
 }
 
 TEST_F(ReceiveLoopTest, Overload_350LinesAreHandledThe351stStopsWithEventsIgnoredMeanwhile) {
-    w->ui.Timer1->stop(); // the whole burst falls into one counting period
-    w->timeBase.LineCount = 0;
+    probe->ui.Timer1->stop(); // the whole burst falls into one counting period
+    probe->timeBase.LineCount = 0;
     QByteArray burst;
     for (int k = 1; k <= 360; ++k) {
         burst += "m" + QByteArray::number(k) + "\r";
@@ -172,7 +172,7 @@ TEST_F(ReceiveLoopTest, Overload_350LinesAreHandledThe351stStopsWithEventsIgnore
     reporter->onMessage = [&] {
         // While the box is open, more text arrives and the event loop runs: none of it is
         // handled, and the port is still open.
-        EXPECT_TRUE(w->comm->PortOpen());
+        EXPECT_TRUE(probe->comm->PortOpen());
         pty.write("late\r");
         QTest::qWait(200);
         handledWhileOpen = MessageTexts().size();
@@ -186,9 +186,9 @@ TEST_F(ReceiveLoopTest, Overload_350LinesAreHandledThe351stStopsWithEventsIgnore
               QStringLiteral("The program in unable to process the data.\r\n"
                              "Please reduce the rate the Tarnik is transmitting data"));
     EXPECT_EQ(handledWhileOpen, 350);
-    EXPECT_FALSE(w->ui.chkConnect->isChecked());
-    EXPECT_FALSE(w->comm->PortOpen());
-    EXPECT_TRUE(w->ui.cboCom->isEnabled());
+    EXPECT_FALSE(probe->ui.chkConnect->isChecked());
+    EXPECT_FALSE(probe->comm->PortOpen());
+    EXPECT_TRUE(probe->ui.cboCom->isEnabled());
 
     QTest::qWait(200);
     const QStringList messages = MessageTexts();
@@ -250,7 +250,7 @@ TEST_F(ReceiveLoopTest, RunBound_64KiBWithoutCrEndsTheRun) {
 TEST_F(ReceiveLoopTest, Nesting_NotificationsDuringARunStartNoSecondRunAndNoTextIsLeftWaiting) {
     int nestedRuns = 0;
     bool nestedOnce = false;
-    QObject::connect(w->ui.lstMsgs->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+    QObject::connect(probe->ui.lstMsgs->model(), &QAbstractItemModel::rowsInserted, w, [&] {
         if (nestedOnce) {
             return;
         }
@@ -259,7 +259,7 @@ TEST_F(ReceiveLoopTest, Nesting_NotificationsDuringARunStartNoSecondRunAndNoText
         // arrives and a notification is raised: neither starts a second run.
         pty.write("second\r");
         QTest::qWait(150);
-        Q_EMIT w->comm->OnComm();
+        Q_EMIT probe->comm->OnComm();
         nestedRuns = int(MessageTexts().size()) - 1;
     });
     ASSERT_TRUE(pty.write("first\r"));
@@ -312,10 +312,10 @@ TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRun
     // A run that starts late in a millisecond of the clock still waits the whole budget before it
     // ends the line: counting in whole milliseconds would end it up to one early.
     using Clock = std::chrono::steady_clock;
-    w->ui.Timer1->stop();
+    probe->ui.Timer1->stop();
     for (const auto phase : {0us, 500us, 950us}) {
         SCOPED_TRACE(phase.count());
-        w->ui.lstMsgs->clear();
+        probe->ui.lstMsgs->clear();
         while (Clock::now().time_since_epoch() % 1ms < phase ||
                Clock::now().time_since_epoch() % 1ms >= phase + 40us) {
         }
@@ -332,21 +332,21 @@ TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRun
 TEST_F(ReceiveLoopTest, OverdueOneSecondTickIsTakenBeforeLinesAreCounted) {
     // A sender that never pauses can keep Qt from running the tick on time; the line count of
     // the last second must not grow into the next.
-    w->ui.Timer1->start(1);
+    probe->ui.Timer1->start(1);
     std::this_thread::sleep_for(20ms); // the tick is overdue, and no event loop ran it
-    w->timeBase.LineCount = stream::OverloadLines;
+    probe->timeBase.LineCount = stream::OverloadLines;
     ScriptedSource source({"7\r"});
     w->ReceiveFrom(source);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_EQ(w->timeBase.LineCount, 1);
+    EXPECT_EQ(probe->timeBase.LineCount, 1);
     EXPECT_EQ(Values(), std::vector<double>{7});
-    EXPECT_EQ(w->ui.Timer1->interval(), 1);
+    EXPECT_EQ(probe->ui.Timer1->interval(), 1);
 }
 
 TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
     // The window fell behind while a sender without CR went on: one read brings several times
     // the limit, or a line longer than it that ends with CR. Each line holds at most the limit.
-    w->ui.Timer1->stop();
+    probe->ui.Timer1->stop();
     struct Case {
         QList<QByteArray> reads;
         std::vector<qsizetype> lines;
@@ -361,7 +361,7 @@ TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reads.front().size());
-        w->ui.lstMsgs->clear();
+        probe->ui.lstMsgs->clear();
         ScriptedSource source(c.reads);
         bool more = w->ReceiveFrom(source);
         EXPECT_EQ(MessageTexts().size(), c.inTheFirstRun);
@@ -377,7 +377,7 @@ TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
 }
 
 TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
-    w->ui.Timer1->stop();
+    probe->ui.Timer1->stop();
     TricklingSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
     EXPECT_TRUE(w->ReceiveFrom(source)) << "the run gave the event loop back mid-line";
     EXPECT_EQ(Values(), std::vector<double>{5});
@@ -388,7 +388,7 @@ TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
 }
 
 TEST_F(ReceiveLoopTest, LateRunJoinsTheCarriedLineToItsWaitingRest) {
-    w->ui.Timer1->stop();
+    probe->ui.Timer1->stop();
     // A sender that keeps one number going for longer than a second, a digit every 20 ms.
     QList<QByteArray> pieces(80, QByteArrayLiteral("1"));
     pieces << QByteArrayLiteral("2\r");
@@ -397,7 +397,7 @@ TEST_F(ReceiveLoopTest, LateRunJoinsTheCarriedLineToItsWaitingRest) {
     sending.start();
     while (w->ReceiveFrom(source) && source.WaitForInput(0) && sending.elapsed() < 1100) {
     }
-    ASSERT_FALSE(w->receive.Carry.empty())
+    ASSERT_FALSE(probe->receive.Carry.empty())
         << "a line is carried over; " << sending.elapsed() << " ms, " << Values().size()
         << " values, " << MessageTexts().size() << " messages";
     // The window comes late (a long redraw, a busy machine) while the rest is already waiting:

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "draw/plot_canvas.h"
-#include "shell/frm_trazeline.h"
+#include "support/window_probe.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -33,7 +33,7 @@ inline bool ShownAsFailing(const QCheckBox* box) {
 }
 
 /// Lines of one colour drawn since the last Cls (the analog trace is black, binary blue).
-inline std::vector<DrawnSegment> SegmentsIn(const frmTrazeline& w, const QColor& color) {
+inline std::vector<DrawnSegment> SegmentsIn(const WindowProbe& w, const QColor& color) {
     std::vector<DrawnSegment> found;
     for (const DrawnSegment& s : w.ui.PicData->segments()) {
         if (s.color == color) {
@@ -47,7 +47,7 @@ inline const QColor Black(0, 0, 0);
 inline const QColor Blue(0, 0, 255);
 
 /// Switches plotting on as the user would.
-inline void PlotOn(frmTrazeline& w) {
+inline void PlotOn(WindowProbe& w) {
     w.ui.chkPlot->setChecked(true);
 }
 

@@ -48,10 +48,10 @@ TEST_F(TimeBase, ElapsedTimeRunsAtTheRealRateWhateverTheTimeOfDayDoes) {
         SCOPED_TRACE(event.name);
         StartWindow(event.resetAt);
         QFile::remove(QStringLiteral("tarnikdat.txt"));
-        PlotOn(*w);
-        w->ui.chkMsgTimeStamp->setChecked(true);
-        w->ui.chkSaveData->setChecked(true);
-        w->ui.PicData->Cls();
+        PlotOn(*probe);
+        probe->ui.chkMsgTimeStamp->setChecked(true);
+        probe->ui.chkSaveData->setChecked(true);
+        probe->ui.PicData->Cls();
         QByteArray expectedLog;
         std::vector<double> expectedTimes;
         std::vector<std::string> shown, expectedShown;
@@ -67,18 +67,19 @@ TEST_F(TimeBase, ElapsedTimeRunsAtTheRealRateWhateverTheTimeOfDayDoes) {
             expectedTimes.push_back(t);
             expectedLog += clock->TimeOfDayText().toLatin1() + ',' + TwoDecimalText(t).c_str() +
                            ',' + BlankSignedText(i).c_str() + ", 5, 0,\r\n";
-            shown.push_back(w->ui.txtDataTime->text().toStdString());
+            shown.push_back(probe->ui.txtDataTime->text().toStdString());
             expectedShown.push_back(NumberText(t));
         }
         EXPECT_EQ(shown, expectedShown);
-        ASSERT_EQ(w->samples.store.AnalogTime().size(), expectedTimes.size());
+        ASSERT_EQ(probe->samples.store.AnalogTime().size(), expectedTimes.size());
         for (std::size_t i = 0; i < expectedTimes.size(); ++i) {
-            EXPECT_DOUBLE_EQ(w->samples.store.AnalogTime()[i], expectedTimes[i]) << "sample " << i;
+            EXPECT_DOUBLE_EQ(probe->samples.store.AnalogTime()[i], expectedTimes[i])
+                << "sample " << i;
         }
-        w->FlushLogs();
+        probe->FlushLogs();
         EXPECT_EQ(ReadFile("tarnikdat.txt"), expectedLog);
         // Every piece of the trace goes forward by the time between its samples.
-        const std::vector<DrawnSegment> trace = SegmentsIn(*w, Black);
+        const std::vector<DrawnSegment> trace = SegmentsIn(*probe, Black);
         ASSERT_EQ(trace.size(), expectedTimes.size());
         for (std::size_t i = 1; i < trace.size(); ++i) {
             EXPECT_FLOAT_EQ(trace[i].x1, float(expectedTimes[i - 1])) << "piece " << i;
@@ -89,59 +90,59 @@ TEST_F(TimeBase, ElapsedTimeRunsAtTheRealRateWhateverTheTimeOfDayDoes) {
                   clock->TimeOfDayText() + " (" +
                       QString::fromStdString(BlankSignedText(expectedTimes.back())) +
                       " ) Tank full");
-        w->ui.chkSaveData->setChecked(false);
+        probe->ui.chkSaveData->setChecked(false);
     }
 }
 
 TEST_F(TimeBase, ElapsedTimeRunsOnAcrossMidnight) {
     StartWindow(23 * 3600 + 59 * 60); // the reset at 23:59:00
-    PlotOn(*w);
-    w->ui.chkMsgTimeStamp->setChecked(true);
+    PlotOn(*probe);
+    probe->ui.chkMsgTimeStamp->setChecked(true);
     clock->setSeconds(30); // 00:00:30
     Receive("5");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "90");
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "90");
     Receive("Tank full");
-    EXPECT_EQ(w->ui.lstMsgs->text(0), clock->TimeOfDayText() + " ( 90 ) Tank full");
+    EXPECT_EQ(probe->ui.lstMsgs->text(0), clock->TimeOfDayText() + " ( 90 ) Tank full");
     // A second midnight, a day later.
     clock->advance(86400);
     Receive("6");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "86490");
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "86490");
 }
 
 TEST_F(TimeBase, AResetStartsTheCountAfreshWhateverTheTimeOfDayReads) {
     StartWindow(43200);
-    PlotOn(*w);
+    PlotOn(*probe);
     clock->advance(60);
     Receive("1");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "60");
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "60");
     clock->setTimeOfDay(40000); // set back, then a reset
     w->cmdResetPlot_Click();
     clock->advance(2);
     Receive("2");
-    EXPECT_EQ(w->ui.txtDataTime->text(), "2");
+    EXPECT_EQ(probe->ui.txtDataTime->text(), "2");
 }
 
 TEST_F(TimeBase, OneSecondTickClearsTheLineCountAtAnyTimeOfDay) {
     for (const double timeOfDay : {43200.0, 86300.5, 86399.99, 0.5}) {
         StartWindow(43200);
-        PlotOn(*w);
+        PlotOn(*probe);
         clock->setSeconds(timeOfDay);
-        w->timeBase.LineCount = 200;
+        probe->timeBase.LineCount = 200;
         w->Timer1_Timer();
-        EXPECT_EQ(w->timeBase.LineCount, 0) << timeOfDay;
+        EXPECT_EQ(probe->timeBase.LineCount, 0) << timeOfDay;
     }
 }
 
 TEST_F(TimeBase, StartTimeIsTakenOnlyWhileEmpty) {
     StartWindow(43200);
-    w->timeBase.StartTime.reset();
+    probe->timeBase.StartTime.reset();
     clock->advance(100);
-    w->EnsureStartTime();
-    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs());
+    probe->EnsureStartTime();
+    EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs());
     clock->advance(100);
-    w->EnsureStartTime();
-    EXPECT_EQ(w->timeBase.StartTime, clock->SteadyUs() - 100000000);
-    EXPECT_DOUBLE_EQ(w->ElapsedTime(), 100.0);
+    probe->EnsureStartTime();
+    EXPECT_EQ(probe->timeBase.StartTime, clock->SteadyUs() - 100000000);
+    EXPECT_DOUBLE_EQ(probe->ElapsedTime(), 100.0);
 }
 
 TEST_F(TimeBase, AnalogTimesRoundDownToHundredthsAndBinaryTimesDoNot) {
@@ -154,14 +155,14 @@ TEST_F(TimeBase, AnalogTimesRoundDownToHundredthsAndBinaryTimesDoNot) {
                          Case{36000.07, "36000.07"}}) {
         SCOPED_TRACE(c.after);
         StartWindow(12 * 3600); // reset at 12:00:00.000
-        PlotOn(*w);
+        PlotOn(*probe);
         clock->advance(c.after);
         Receive("1");
         Receive("%1");
-        ASSERT_EQ(w->samples.store.AnalogTime().size(), 1u);
-        EXPECT_EQ(TwoDecimalText(w->samples.store.AnalogTime()[0]), c.analog);
-        ASSERT_EQ(w->samples.store.BinTime().size(), 1u);
-        EXPECT_DOUBLE_EQ(w->samples.store.BinTime()[0], c.after);
+        ASSERT_EQ(probe->samples.store.AnalogTime().size(), 1u);
+        EXPECT_EQ(TwoDecimalText(probe->samples.store.AnalogTime()[0]), c.analog);
+        ASSERT_EQ(probe->samples.store.BinTime().size(), 1u);
+        EXPECT_DOUBLE_EQ(probe->samples.store.BinTime()[0], c.after);
     }
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "draw/plot_canvas.h"
-#include "shell/frm_trazeline.h"
+#include "support/window_probe.h"
 #include "text/numbers.h"
 
 #include <QColor>
@@ -16,7 +16,7 @@ namespace trazeline::testing {
 /// strictly inside the time window (from the previous sample; the first starts at itself), then
 /// for every binary sample inside it one line per bit from the previous sample's level at the
 /// previous sample's time.
-inline void EveryPieceRedraw(frmTrazeline& w) {
+inline void EveryPieceRedraw(WindowProbe& w) {
     PlotCanvas& c = *w.ui.PicData;
     c.Cls();
     w.DrawGrid();

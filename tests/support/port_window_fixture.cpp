@@ -10,7 +10,7 @@ void PortWindowTest::SetUp() {
     ASSERT_TRUE(pty.isValid());
     ASSERT_TRUE(rig.link(QStringLiteral("tarnik"), pty.device()));
     StartWindow();
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
 }
 
 } // namespace trazeline::testing

@@ -12,7 +12,7 @@ class PortWindowTest : public WindowTest {
 protected:
     void SetUp() override;
     /// The stored analog values, oldest first.
-    std::vector<double> Values() const { return w->samples.store.AnalogVal(); }
+    std::vector<double> Values() const { return probe->samples.store.AnalogVal(); }
 
     VirtualPortRig rig;
     PseudoTerminal pty;

@@ -17,6 +17,7 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+    probe.reset();
     window.reset();
     w = nullptr;
     QApplication::processEvents();
@@ -35,6 +36,7 @@ void WindowTest::CreateWindowOn(std::shared_ptr<Clock> windowClock) {
     seams.logWrites = disk;
     window = std::make_unique<frmTrazeline>(seams);
     w = window.get();
+    probe = std::make_unique<WindowProbe>(*w);
 }
 
 void WindowTest::StartWindow(double clockSeconds) {
@@ -50,25 +52,25 @@ void WindowTest::StartWindowOn(std::shared_ptr<Clock> windowClock) {
 void WindowTest::Start() {
     w->Form_Load();
     w->Timer2_Timer();
-    w->ui.PicData->setRecording(true);
-    w->redraw();
+    probe->ui.PicData->setRecording(true);
+    probe->redraw();
 }
 
 void WindowTest::SetTimeWindow(const QString& min, const QString& max) {
-    w->ui.txtTimeMin->setText(min);
-    w->ui.txtTimeMax->setText(max);
+    probe->ui.txtTimeMin->setText(min);
+    probe->ui.txtTimeMax->setText(max);
     w->txtTimeMin_LostFocus();
 }
 
 void WindowTest::SetValueRange(const QString& min, const QString& max) {
-    w->ui.txtMin->setText(min);
-    w->ui.txtMax->setText(max);
+    probe->ui.txtMin->setText(min);
+    probe->ui.txtMax->setText(max);
     w->txtMax_LostFocus();
 }
 
 QStringList WindowTest::MessageTexts() const {
     QStringList texts;
-    for (int row = 0; row < w->ui.lstMsgs->count(); ++row) {
+    for (int row = 0; row < probe->ui.lstMsgs->count(); ++row) {
         texts << w->MessageText(row);
     }
     return texts;

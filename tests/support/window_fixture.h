@@ -5,6 +5,7 @@
 #include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 #include "support/fakes.h"
+#include "support/window_probe.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ protected:
     /// The disk the window's logs are written to.
     std::shared_ptr<DiskThatFills> disk = std::make_shared<DiskThatFills>();
     std::unique_ptr<frmTrazeline> window;
-    frmTrazeline* w = nullptr; ///< window.get()
+    frmTrazeline* w = nullptr;          ///< window.get()
+    std::unique_ptr<WindowProbe> probe; ///< the window's state and helpers
     QTemporaryDir workDir;
     QString previousDir;
 

@@ -47,13 +47,13 @@ protected:
     /// Types into a field and leaves it by moving the focus to the canvas.
     void Enter(QLineEdit* field, const QString& text) {
         TypeInto(field, text);
-        w->ui.PicData->setFocus(Qt::TabFocusReason);
+        probe->ui.PicData->setFocus(Qt::TabFocusReason);
     }
 
     /// A red line that only a redraw (which clears the canvas) removes.
-    void Mark() { w->ui.PicData->Line(1, 1, 2, 2, Red); }
+    void Mark() { probe->ui.PicData->Line(1, 1, 2, 2, Red); }
     bool Redrawn() const {
-        for (const DrawnSegment& s : w->ui.PicData->segments()) {
+        for (const DrawnSegment& s : probe->ui.PicData->segments()) {
             if (s.color == Red) {
                 return false;
             }
@@ -62,39 +62,39 @@ protected:
     }
     void StoreSamples(int n) {
         for (int i = 0; i < n; ++i) {
-            w->samples.store.SetAnalogVal(i, 100);
-            w->samples.store.SetAnalogTime(i, 10.0 * (i + 1));
+            probe->samples.store.SetAnalogVal(i, 100);
+            probe->samples.store.SetAnalogTime(i, 10.0 * (i + 1));
         }
-        w->samples.AnalogCount = n;
+        probe->samples.AnalogCount = n;
     }
 };
 
 TEST_F(ApplyTest, LettersInTheMaximumReadAsZeroAndTheFieldKeepsThem) {
     Mark();
-    TypeInto(w->ui.txtMax, QStringLiteral("abc"));
+    TypeInto(probe->ui.txtMax, QStringLiteral("abc"));
     Tab();
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("abc"));
-    EXPECT_EQ(w->limits.AMax, 0);
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("abc"));
+    EXPECT_EQ(probe->limits.AMax, 0);
     // With the minimum at 0 the two limits are equal: the apply stops before the canvas height.
-    EXPECT_EQ(w->ui.PicData->ScaleHeight(), 250.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleHeight(), 250.0f);
     EXPECT_FALSE(Redrawn());
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isMarked(w->ui.txtMax));
+    EXPECT_TRUE(w->isMarked(probe->ui.txtMax));
     EXPECT_TRUE(w->isVisible());
 
     // Tab went on to the minimum; leaving it applies both fields again, which fails once more.
-    ASSERT_TRUE(w->ui.txtMin->hasFocus());
-    TypeInto(w->ui.txtMax, QStringLiteral("250abc"));
+    ASSERT_TRUE(probe->ui.txtMin->hasFocus());
+    TypeInto(probe->ui.txtMax, QStringLiteral("250abc"));
     EXPECT_EQ(reporter->beeps, 2);
     // Digits followed by letters read as the digits; the apply works and the mark goes.
-    w->ui.PicData->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("250abc"));
-    EXPECT_EQ(w->limits.AMax, 250);
-    EXPECT_EQ(w->ui.PicData->ScaleHeight(), 250.0f);
+    probe->ui.PicData->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("250abc"));
+    EXPECT_EQ(probe->limits.AMax, 250);
+    EXPECT_EQ(probe->ui.PicData->ScaleHeight(), 250.0f);
     EXPECT_TRUE(Redrawn());
-    EXPECT_FALSE(w->isMarked(w->ui.txtMax));
-    EXPECT_FALSE(w->isMarked(w->ui.txtMin));
+    EXPECT_FALSE(w->isMarked(probe->ui.txtMax));
+    EXPECT_FALSE(w->isMarked(probe->ui.txtMin));
     EXPECT_EQ(reporter->beeps, 2);
 }
 
@@ -122,30 +122,30 @@ TEST_F(ApplyTest, AnalogAxisSetsTheLimitsAndTheCanvasFromBothFields) {
         Restart();
         reporter->beeps = 0;
         Mark();
-        w->ui.txtMax->setText(c.max);
-        Enter(w->ui.txtMin, c.min);
-        EXPECT_EQ(w->limits.AMin, c.aMin);
-        EXPECT_EQ(w->limits.AMax, c.aMax);
-        EXPECT_EQ(w->ui.PicData->ScaleTop(), c.top);
-        EXPECT_EQ(w->ui.PicData->ScaleHeight(), c.height);
+        probe->ui.txtMax->setText(c.max);
+        Enter(probe->ui.txtMin, c.min);
+        EXPECT_EQ(probe->limits.AMin, c.aMin);
+        EXPECT_EQ(probe->limits.AMax, c.aMax);
+        EXPECT_EQ(probe->ui.PicData->ScaleTop(), c.top);
+        EXPECT_EQ(probe->ui.PicData->ScaleHeight(), c.height);
         EXPECT_EQ(Redrawn(), !c.fails);
         EXPECT_EQ(reporter->beeps, c.fails ? 1 : 0);
-        EXPECT_EQ(w->isMarked(w->ui.txtMin) || w->isMarked(w->ui.txtMax), c.fails);
-        EXPECT_EQ(w->ui.txtMin->text(), c.min);
+        EXPECT_EQ(w->isMarked(probe->ui.txtMin) || w->isMarked(probe->ui.txtMax), c.fails);
+        EXPECT_EQ(probe->ui.txtMin->text(), c.min);
     }
 }
 
 TEST_F(ApplyTest, ReversedRangeDrawsTheMinimumAtTheBottom) {
     StoreSamples(1);
-    w->samples.store.SetAnalogVal(0, 300);
-    TypeInto(w->ui.txtMin, QStringLiteral("300"));
+    probe->samples.store.SetAnalogVal(0, 300);
+    TypeInto(probe->ui.txtMin, QStringLiteral("300"));
     Tab();
-    EXPECT_EQ(w->ui.lblAtick[0]->text(), QStringLiteral("295."));
-    EXPECT_EQ(w->ui.lblAtick[8]->text(), QStringLiteral("255."));
+    EXPECT_EQ(probe->ui.lblAtick[0]->text(), QStringLiteral("295."));
+    EXPECT_EQ(probe->ui.lblAtick[8]->text(), QStringLiteral("255."));
     // 300 is drawn at y = 250 + 300 - 300 = 250, the bottom edge of a canvas from 300 to 250.
-    const auto& s = w->ui.PicData->segments().back();
+    const auto& s = probe->ui.PicData->segments().back();
     EXPECT_EQ(s.y2, 250.0f);
-    EXPECT_EQ(w->ui.PicData->ScaleTop() + w->ui.PicData->ScaleHeight(), 250.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleTop() + probe->ui.PicData->ScaleHeight(), 250.0f);
 }
 
 struct TimeCase {
@@ -172,40 +172,40 @@ TEST_F(ApplyTest, TimeAxisTakesStrictNumbersForTheCanvasAndStopsAtTheFailingStep
         Restart();
         reporter->beeps = 0;
         Mark();
-        w->ui.txtTimeMin->setText(c.min);
-        Enter(w->ui.txtTimeMax, c.max);
-        EXPECT_EQ(w->ui.PicData->ScaleLeft(), c.left);
-        EXPECT_EQ(w->ui.PicData->ScaleWidth(), c.width);
-        EXPECT_EQ(w->limits.TMin, c.tMin);
-        EXPECT_EQ(w->limits.TMax, c.tMax);
+        probe->ui.txtTimeMin->setText(c.min);
+        Enter(probe->ui.txtTimeMax, c.max);
+        EXPECT_EQ(probe->ui.PicData->ScaleLeft(), c.left);
+        EXPECT_EQ(probe->ui.PicData->ScaleWidth(), c.width);
+        EXPECT_EQ(probe->limits.TMin, c.tMin);
+        EXPECT_EQ(probe->limits.TMax, c.tMax);
         EXPECT_EQ(Redrawn(), c.marked == nullptr);
         EXPECT_EQ(reporter->beeps, c.marked ? 1 : 0);
         EXPECT_TRUE(reporter->boxes.empty());
         if (c.marked) {
             EXPECT_TRUE(w->isMarked(w->findChild<QLineEdit*>(QString::fromLatin1(c.marked))));
         }
-        EXPECT_EQ(w->ui.txtTimeMax->text(), c.max);
+        EXPECT_EQ(probe->ui.txtTimeMax->text(), c.max);
     }
 }
 
 TEST_F(ApplyTest, TimeAxisFailureMarkStaysUntilTheFieldAppliesAgain) {
-    Enter(w->ui.txtTimeMax, QStringLiteral("1O0")); // a letter O
-    EXPECT_TRUE(w->isMarked(w->ui.txtTimeMax));
+    Enter(probe->ui.txtTimeMax, QStringLiteral("1O0")); // a letter O
+    EXPECT_TRUE(w->isMarked(probe->ui.txtTimeMax));
     // Applying another field leaves the mark alone.
-    Enter(w->ui.txtMult, QStringLiteral("2"));
-    EXPECT_TRUE(w->isMarked(w->ui.txtTimeMax));
-    Enter(w->ui.txtTimeMax, QStringLiteral("100"));
-    EXPECT_FALSE(w->isMarked(w->ui.txtTimeMax));
+    Enter(probe->ui.txtMult, QStringLiteral("2"));
+    EXPECT_TRUE(w->isMarked(probe->ui.txtTimeMax));
+    Enter(probe->ui.txtTimeMax, QStringLiteral("100"));
+    EXPECT_FALSE(w->isMarked(probe->ui.txtTimeMax));
     EXPECT_EQ(reporter->beeps, 1);
 }
 
 TEST_F(ApplyTest, MarkedFieldSaysWhyInItsTooltipUntilTheMarkClears) {
     const std::vector<std::tuple<QLineEdit*, const char*, const char*, const char*>> cases = {
-        {w->ui.txtMax, "0", "The upper and lower limits are equal", "250"},
-        {w->ui.txtTimeMax, "1O0", "Not a number", "100"},
-        {w->ui.txtTimeMin, "100", "The upper and lower limits are equal", "0"},
-        {w->ui.txtMult, "1e400", "The number 1e400 is too large", "1"},
-        {w->ui.txtMaxSamples, "-3", "The number of data points cannot be negative", "200"},
+        {probe->ui.txtMax, "0", "The upper and lower limits are equal", "250"},
+        {probe->ui.txtTimeMax, "1O0", "Not a number", "100"},
+        {probe->ui.txtTimeMin, "100", "The upper and lower limits are equal", "0"},
+        {probe->ui.txtMult, "1e400", "The number 1e400 is too large", "1"},
+        {probe->ui.txtMaxSamples, "-3", "The number of data points cannot be negative", "200"},
     };
     for (const auto& [field, bad, why, good] : cases) {
         SCOPED_TRACE(field->objectName().toStdString());
@@ -223,80 +223,81 @@ TEST_F(ApplyTest, MarkedFieldSaysWhyInItsTooltipUntilTheMarkClears) {
 TEST_F(ApplyTest, PointsAndMultiplierDirectivesClearTheMarkOfTheirField) {
     for (const auto& [field, bad, directive] :
          std::vector<std::tuple<QLineEdit*, const char*, const char*>>{
-             {w->ui.txtMaxSamples, "-3", "!PNTS 300\r"}, {w->ui.txtMult, "1e400", "!AMUL 2\r"}}) {
+             {probe->ui.txtMaxSamples, "-3", "!PNTS 300\r"},
+             {probe->ui.txtMult, "1e400", "!AMUL 2\r"}}) {
         SCOPED_TRACE(directive);
         const QString own = field->toolTip();
         Enter(field, QString::fromLatin1(bad));
         ASSERT_TRUE(w->isMarked(field));
-        w->HandleDirective(directive);
+        probe->HandleDirective(directive);
         EXPECT_FALSE(w->isMarked(field));
         EXPECT_EQ(field->toolTip(), own);
     }
     // A directive whose number cannot be taken leaves the mark.
-    Enter(w->ui.txtMult, QStringLiteral("1e400"));
-    w->HandleDirective("!AMUL 1e999\r");
-    EXPECT_TRUE(w->isMarked(w->ui.txtMult));
+    Enter(probe->ui.txtMult, QStringLiteral("1e400"));
+    probe->HandleDirective("!AMUL 1e999\r");
+    EXPECT_TRUE(w->isMarked(probe->ui.txtMult));
 }
 
 TEST_F(ApplyTest, MultiplierChangesNoStoredPoint) {
     StoreSamples(3);
-    w->redraw();
-    const auto before = w->ui.PicData->segments();
-    Enter(w->ui.txtMult, QStringLiteral("2"));
-    EXPECT_EQ(w->limits.AMul, 2);
-    const auto& after = w->ui.PicData->segments();
+    probe->redraw();
+    const auto before = probe->ui.PicData->segments();
+    Enter(probe->ui.txtMult, QStringLiteral("2"));
+    EXPECT_EQ(probe->limits.AMul, 2);
+    const auto& after = probe->ui.PicData->segments();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].y2, before[i].y2);
     }
-    EXPECT_EQ(w->samples.store.AnalogVal()[0], 100);
+    EXPECT_EQ(probe->samples.store.AnalogVal()[0], 100);
 }
 
 TEST_F(ApplyTest, LeavingThePointCountResetsThePlotEvenUnchanged) {
     StoreSamples(3);
-    w->ui.txtMaxSamples->setFocus(Qt::MouseFocusReason);
+    probe->ui.txtMaxSamples->setFocus(Qt::MouseFocusReason);
     Tab();
-    EXPECT_EQ(w->samples.AnalogCount, 0);
-    EXPECT_TRUE(w->samples.store.AnalogVal().empty());
-    EXPECT_EQ(w->samples.store.cells(), 201u);
+    EXPECT_EQ(probe->samples.AnalogCount, 0);
+    EXPECT_TRUE(probe->samples.store.AnalogVal().empty());
+    EXPECT_EQ(probe->samples.store.cells(), 201u);
 
-    Enter(w->ui.txtMaxSamples, QStringLiteral("10.5"));
-    EXPECT_EQ(w->limits.MaxSamples, 10.5);
-    EXPECT_EQ(w->samples.store.cells(), 11u);
+    Enter(probe->ui.txtMaxSamples, QStringLiteral("10.5"));
+    EXPECT_EQ(probe->limits.MaxSamples, 10.5);
+    EXPECT_EQ(probe->samples.store.cells(), 11u);
 }
 
 TEST_F(ApplyTest, AnUnusablePointCountBeepsMarksAndKeepsTheRecording) {
     StoreSamples(3);
     for (const char* count : {"-3", "1e12", "1e308"}) {
         SCOPED_TRACE(count);
-        Enter(w->ui.txtMaxSamples, QString::fromLatin1(count));
-        EXPECT_EQ(w->limits.MaxSamples, std::stod(count));
-        EXPECT_TRUE(w->isMarked(w->ui.txtMaxSamples));
-        EXPECT_EQ(w->samples.AnalogCount, 3);
-        EXPECT_EQ(w->samples.store.cells(), 201u);
+        Enter(probe->ui.txtMaxSamples, QString::fromLatin1(count));
+        EXPECT_EQ(probe->limits.MaxSamples, std::stod(count));
+        EXPECT_TRUE(w->isMarked(probe->ui.txtMaxSamples));
+        EXPECT_EQ(probe->samples.AnalogCount, 3);
+        EXPECT_EQ(probe->samples.store.cells(), 201u);
     }
     EXPECT_EQ(reporter->beeps, 3);
     EXPECT_TRUE(reporter->boxes.empty());
 
-    Enter(w->ui.txtMaxSamples, QStringLiteral("100"));
-    EXPECT_FALSE(w->isMarked(w->ui.txtMaxSamples));
-    EXPECT_EQ(w->samples.store.cells(), 101u);
-    EXPECT_EQ(w->samples.AnalogCount, 0);
+    Enter(probe->ui.txtMaxSamples, QStringLiteral("100"));
+    EXPECT_FALSE(w->isMarked(probe->ui.txtMaxSamples));
+    EXPECT_EQ(probe->samples.store.cells(), 101u);
+    EXPECT_EQ(probe->samples.AnalogCount, 0);
 }
 
 TEST_F(ApplyTest, DirectCallsReportTheFailureToTheCallerWithoutABeep) {
-    w->ui.txtTimeMin->setText(QStringLiteral("5"));
-    w->ui.txtTimeMax->setText(QStringLiteral("5"));
+    probe->ui.txtTimeMin->setText(QStringLiteral("5"));
+    probe->ui.txtTimeMax->setText(QStringLiteral("5"));
     EXPECT_THROW(w->txtTimeMin_LostFocus(), Failure);
-    EXPECT_EQ(w->ui.PicData->ScaleLeft(), 5.0f);
-    EXPECT_EQ(w->ui.PicData->ScaleWidth(), 100.0f);
-    EXPECT_EQ(w->limits.TMin, 0);
-    EXPECT_EQ(w->limits.TMax, 100);
+    EXPECT_EQ(probe->ui.PicData->ScaleLeft(), 5.0f);
+    EXPECT_EQ(probe->ui.PicData->ScaleWidth(), 100.0f);
+    EXPECT_EQ(probe->limits.TMin, 0);
+    EXPECT_EQ(probe->limits.TMax, 100);
 
-    w->ui.txtMax->setText(QStringLiteral("0"));
+    probe->ui.txtMax->setText(QStringLiteral("0"));
     EXPECT_THROW(w->txtMin_LostFocus(), Failure);
     EXPECT_EQ(reporter->beeps, 0);
-    EXPECT_FALSE(w->isMarked(w->ui.txtMax));
+    EXPECT_FALSE(w->isMarked(probe->ui.txtMax));
 }
 
 } // namespace

@@ -27,19 +27,19 @@ protected:
 
     /// Sets the analog axis the program's way: texts into the fields, then the apply.
     void SetAnalogAxis(const char* low, const char* high) {
-        w->ui.txtMin->setText(QString::fromLatin1(low));
-        w->ui.txtMax->setText(QString::fromLatin1(high));
+        probe->ui.txtMin->setText(QString::fromLatin1(low));
+        probe->ui.txtMax->setText(QString::fromLatin1(high));
         w->txtMax_LostFocus();
     }
     void SetTimeAxis(const char* left, const char* right) {
-        w->ui.txtTimeMin->setText(QString::fromLatin1(left));
-        w->ui.txtTimeMax->setText(QString::fromLatin1(right));
+        probe->ui.txtTimeMin->setText(QString::fromLatin1(left));
+        probe->ui.txtTimeMax->setText(QString::fromLatin1(right));
         w->txtTimeMax_LostFocus();
     }
 
     /// Picks an entry of the preset list as a user does: open the list, click the entry.
     void PickPreset(const QString& text) {
-        QComboBox& list = *w->ui.cboASpans;
+        QComboBox& list = *probe->ui.cboASpans;
         const int row = list.findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
         list.showPopup();
@@ -105,109 +105,110 @@ TEST_F(ViewCommandsTest, SpanAndOffsetButtons_WriteNumberTextsAndApplyThem) {
         for (int i = 0; i < c.clicks; ++i) {
             QTest::mouseClick(Button(c.button), Qt::LeftButton);
         }
-        EXPECT_EQ(w->ui.txtMin->text().toStdString(), c.txtMin);
-        EXPECT_EQ(w->ui.txtMax->text().toStdString(), c.txtMax);
-        EXPECT_EQ(w->ui.txtTimeMin->text().toStdString(), c.txtTimeMin);
-        EXPECT_EQ(w->ui.txtTimeMax->text().toStdString(), c.txtTimeMax);
+        EXPECT_EQ(probe->ui.txtMin->text().toStdString(), c.txtMin);
+        EXPECT_EQ(probe->ui.txtMax->text().toStdString(), c.txtMax);
+        EXPECT_EQ(probe->ui.txtTimeMin->text().toStdString(), c.txtTimeMin);
+        EXPECT_EQ(probe->ui.txtTimeMax->text().toStdString(), c.txtTimeMax);
 
         // Applied: the limits, the canvas coordinates and the tick labels follow the texts.
-        const double aMin = w->ui.txtMin->text().toDouble();
-        const double aMax = w->ui.txtMax->text().toDouble();
-        const double tMin = w->ui.txtTimeMin->text().toDouble();
-        const double tMax = w->ui.txtTimeMax->text().toDouble();
-        EXPECT_DOUBLE_EQ(w->limits.AMin, aMin);
-        EXPECT_DOUBLE_EQ(w->limits.AMax, aMax);
-        EXPECT_DOUBLE_EQ(w->limits.TMin, tMin);
-        EXPECT_DOUBLE_EQ(w->limits.TMax, tMax);
-        EXPECT_FLOAT_EQ(w->ui.PicData->ScaleTop(), float(aMin));
-        EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), float(aMax - aMin));
-        EXPECT_FLOAT_EQ(w->ui.PicData->ScaleLeft(), float(tMin));
-        EXPECT_FLOAT_EQ(w->ui.PicData->ScaleWidth(), float(tMax - tMin));
-        EXPECT_NEAR(w->ui.lblAtick[4]->text().toDouble(), (aMin + aMax) / 2, 0.005);
-        EXPECT_NEAR(w->ui.lblTTick[1]->text().toDouble(), tMin + 0.4 * (tMax - tMin), 0.005);
+        const double aMin = probe->ui.txtMin->text().toDouble();
+        const double aMax = probe->ui.txtMax->text().toDouble();
+        const double tMin = probe->ui.txtTimeMin->text().toDouble();
+        const double tMax = probe->ui.txtTimeMax->text().toDouble();
+        EXPECT_DOUBLE_EQ(probe->limits.AMin, aMin);
+        EXPECT_DOUBLE_EQ(probe->limits.AMax, aMax);
+        EXPECT_DOUBLE_EQ(probe->limits.TMin, tMin);
+        EXPECT_DOUBLE_EQ(probe->limits.TMax, tMax);
+        EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleTop(), float(aMin));
+        EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), float(aMax - aMin));
+        EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleLeft(), float(tMin));
+        EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleWidth(), float(tMax - tMin));
+        EXPECT_NEAR(probe->ui.lblAtick[4]->text().toDouble(), (aMin + aMax) / 2, 0.005);
+        EXPECT_NEAR(probe->ui.lblTTick[1]->text().toDouble(), tMin + 0.4 * (tMax - tMin), 0.005);
         EXPECT_EQ(reporter->beeps, 0);
     }
 }
 
 TEST_F(ViewCommandsTest, Button_AppliesTheFieldBeingEditedBeforeItsOwnStep) {
     // The typed limit is applied on focus-out, and the button then works from it.
-    TypeInto(w->ui.txtMax, "300");
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 250);
-    QTest::mouseClick(w->ui.cmdScaleUp, Qt::LeftButton);
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("600"));
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 600);
+    TypeInto(probe->ui.txtMax, "300");
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 250);
+    QTest::mouseClick(probe->ui.cmdScaleUp, Qt::LeftButton);
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("600"));
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 600);
 
-    TypeInto(w->ui.txtMin, "100");
-    QTest::mouseClick(w->ui.cmdOffsetUp, Qt::LeftButton);
-    EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("150"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("650"));
+    TypeInto(probe->ui.txtMin, "100");
+    QTest::mouseClick(probe->ui.cmdOffsetUp, Qt::LeftButton);
+    EXPECT_EQ(probe->ui.txtMin->text(), QStringLiteral("150"));
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("650"));
 
-    TypeInto(w->ui.txtTimeMin, "40");
-    QTest::mouseClick(w->ui.cmdTimeDown, Qt::LeftButton);
-    EXPECT_EQ(w->ui.txtTimeMin->text(), QStringLiteral("40"));
-    EXPECT_EQ(w->ui.txtTimeMax->text(), QStringLiteral("70"));
-    EXPECT_DOUBLE_EQ(w->limits.TMin, 40);
-    EXPECT_DOUBLE_EQ(w->limits.TMax, 70);
+    TypeInto(probe->ui.txtTimeMin, "40");
+    QTest::mouseClick(probe->ui.cmdTimeDown, Qt::LeftButton);
+    EXPECT_EQ(probe->ui.txtTimeMin->text(), QStringLiteral("40"));
+    EXPECT_EQ(probe->ui.txtTimeMax->text(), QStringLiteral("70"));
+    EXPECT_DOUBLE_EQ(probe->limits.TMin, 40);
+    EXPECT_DOUBLE_EQ(probe->limits.TMax, 70);
     EXPECT_EQ(reporter->beeps, 0);
 }
 
 TEST_F(ViewCommandsTest, SpanButton_OnAZeroSpanBeepsAndMarksWithoutABox) {
     // Equal limits are taken by the apply's first steps before its extent step refuses them.
-    w->ui.txtMin->setText(QStringLiteral("5"));
-    w->ui.txtMax->setText(QStringLiteral("5"));
+    probe->ui.txtMin->setText(QStringLiteral("5"));
+    probe->ui.txtMax->setText(QStringLiteral("5"));
     EXPECT_THROW(w->txtMax_LostFocus(), Failure);
-    ASSERT_DOUBLE_EQ(w->limits.AMin, 5);
-    ASSERT_DOUBLE_EQ(w->limits.AMax, 5);
-    const float heightBefore = w->ui.PicData->ScaleHeight();
+    ASSERT_DOUBLE_EQ(probe->limits.AMin, 5);
+    ASSERT_DOUBLE_EQ(probe->limits.AMax, 5);
+    const float heightBefore = probe->ui.PicData->ScaleHeight();
 
-    for (QPushButton* button : {w->ui.cmdScaleUp, w->ui.cmdScaleDown, w->ui.cmdOffsetUp}) {
+    for (QPushButton* button :
+         {probe->ui.cmdScaleUp, probe->ui.cmdScaleDown, probe->ui.cmdOffsetUp}) {
         SCOPED_TRACE(button->objectName().toStdString());
         const int beepsBefore = reporter->beeps;
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("5"));
-        EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("5"));
+        EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("5"));
+        EXPECT_EQ(probe->ui.txtMin->text(), QStringLiteral("5"));
         EXPECT_EQ(reporter->beeps, beepsBefore + 1);
-        EXPECT_TRUE(w->isMarked(w->ui.txtMax));
-        EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), heightBefore);
+        EXPECT_TRUE(w->isMarked(probe->ui.txtMax));
+        EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), heightBefore);
     }
     EXPECT_TRUE(reporter->boxes.empty());
 
     // A span again clears the mark.
     SetAnalogAxis("0", "5");
-    QTest::mouseClick(w->ui.cmdScaleUp, Qt::LeftButton);
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("10"));
-    EXPECT_FALSE(w->isMarked(w->ui.txtMax));
+    QTest::mouseClick(probe->ui.cmdScaleUp, Qt::LeftButton);
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("10"));
+    EXPECT_FALSE(w->isMarked(probe->ui.txtMax));
 }
 
 TEST_F(ViewCommandsTest, PresetList_SelectingAnItemAppliesItsRange) {
-    QComboBox& list = *w->ui.cboASpans;
+    QComboBox& list = *probe->ui.cboASpans;
     PickPreset(QStringLiteral("0,1000"));
-    EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("1000"));
-    EXPECT_DOUBLE_EQ(w->limits.AMin, 0);
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 1000);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleTop(), 0);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 1000);
-    EXPECT_EQ(w->ui.lblAtick[8]->text(), QStringLiteral("900."));
+    EXPECT_EQ(probe->ui.txtMin->text(), QStringLiteral("0"));
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("1000"));
+    EXPECT_DOUBLE_EQ(probe->limits.AMin, 0);
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 1000);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleTop(), 0);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), 1000);
+    EXPECT_EQ(probe->ui.lblAtick[8]->text(), QStringLiteral("900."));
 
     // Stepping through the list from the keyboard, as a user does on the focused list.
     list.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&list, Qt::Key_Up);
     EXPECT_EQ(list.currentText(), QStringLiteral("0,200"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("200"));
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 200);
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("200"));
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 200);
     EXPECT_EQ(reporter->beeps, 0);
 }
 
 TEST_F(ViewCommandsTest, PresetLine_KeepsATypedPairAsTyped) {
     // "0,2" begins "0,200" and "0,25": the line does not complete it into either of them.
-    QLineEdit* line = w->ui.cboASpans->lineEdit();
+    QLineEdit* line = probe->ui.cboASpans->lineEdit();
     ASSERT_NE(line, nullptr);
     TypeInto(line, "0,2");
     QApplication::processEvents();
     EXPECT_EQ(line->text(), QStringLiteral("0,2"));
     EXPECT_FALSE(line->hasSelectedText());
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 250); // typing alone applies nothing
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 250); // typing alone applies nothing
 }
 
 struct PresetCase {
@@ -233,16 +234,16 @@ const PresetCase PresetCases[] = {
 TEST_F(ViewCommandsTest, PresetList_PickingTheCurrentEntryAgainAppliesIt) {
     // After the span buttons, or a SPAN directive that left the list on its last entry, the list
     // shows a range the plot no longer has; picking that entry must bring the range back.
-    using Setup = std::function<QString(frmTrazeline&)>;
+    using Setup = std::function<QString(WindowProbe&)>;
     const std::vector<std::pair<const char*, Setup>> setups = {
         {"picked, then Span +",
-         [this](frmTrazeline& win) {
+         [this](WindowProbe& win) {
              PickPreset(QStringLiteral("0,1000"));
              win.ui.cmdScaleUp->click();
              return QStringLiteral("0,1000");
          }},
         {"a SPAN directive walked the list",
-         [](frmTrazeline& win) {
+         [](WindowProbe& win) {
              win.HandleDirective("!SPAN0,5000\r");
              win.ui.cmdScaleDown->click();
              return QStringLiteral("0,5000");
@@ -251,12 +252,12 @@ TEST_F(ViewCommandsTest, PresetList_PickingTheCurrentEntryAgainAppliesIt) {
     for (const auto& [name, setup] : setups) {
         SCOPED_TRACE(name);
         SetAnalogAxis("0", "250");
-        const QString entry = setup(*w);
-        ASSERT_EQ(w->ui.cboASpans->currentText(), entry);
-        ASSERT_NE(w->ui.txtMax->text(), entry.section(QLatin1Char(','), 1));
+        const QString entry = setup(*probe);
+        ASSERT_EQ(probe->ui.cboASpans->currentText(), entry);
+        ASSERT_NE(probe->ui.txtMax->text(), entry.section(QLatin1Char(','), 1));
         PickPreset(entry);
-        EXPECT_EQ(w->ui.txtMax->text(), entry.section(QLatin1Char(','), 1));
-        EXPECT_DOUBLE_EQ(w->limits.AMax, entry.section(QLatin1Char(','), 1).toDouble());
+        EXPECT_EQ(probe->ui.txtMax->text(), entry.section(QLatin1Char(','), 1));
+        EXPECT_DOUBLE_EQ(probe->limits.AMax, entry.section(QLatin1Char(','), 1).toDouble());
     }
     EXPECT_EQ(reporter->beeps, 0);
 }
@@ -265,52 +266,53 @@ TEST_F(ViewCommandsTest, PresetText_IsSplitAtTheFirstCommaAndNormalised) {
     for (const PresetCase& c : PresetCases) {
         SCOPED_TRACE(c.text);
         SetAnalogAxis("0", "250");
-        w->ui.cboASpans->setEditText(QString::fromLatin1(c.text));
+        probe->ui.cboASpans->setEditText(QString::fromLatin1(c.text));
         if (c.fails) {
             EXPECT_THROW(w->cboASpans_Click(), Failure);
         } else {
             EXPECT_NO_THROW(w->cboASpans_Click());
         }
-        EXPECT_EQ(w->ui.txtMin->text().toStdString(), c.txtMin);
-        EXPECT_EQ(w->ui.txtMax->text().toStdString(), c.txtMax);
+        EXPECT_EQ(probe->ui.txtMin->text().toStdString(), c.txtMin);
+        EXPECT_EQ(probe->ui.txtMax->text().toStdString(), c.txtMax);
         // The apply's first steps read the fields even when its extent step then fails.
-        EXPECT_DOUBLE_EQ(w->limits.AMin, w->ui.txtMin->text().toDouble());
-        EXPECT_DOUBLE_EQ(w->limits.AMax, w->ui.txtMax->text().toDouble());
+        EXPECT_DOUBLE_EQ(probe->limits.AMin, probe->ui.txtMin->text().toDouble());
+        EXPECT_DOUBLE_EQ(probe->limits.AMax, probe->ui.txtMax->text().toDouble());
         if (!c.fails) {
-            EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), float(w->limits.AMax - w->limits.AMin));
+            EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(),
+                            float(probe->limits.AMax - probe->limits.AMin));
         }
     }
 }
 
 TEST_F(ViewCommandsTest, PresetList_DoesNothingWhileTheSpanDirectiveWalksIt) {
-    QComboBox& list = *w->ui.cboASpans;
-    w->flags.SpanListBusy = true;
+    QComboBox& list = *probe->ui.cboASpans;
+    probe->flags.SpanListBusy = true;
     for (int i = 0; i < list.count(); ++i) {
         list.setCurrentIndex(i);
     }
     list.setEditText(QStringLiteral("10,20"));
     w->cboASpans_Click();
-    EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("250"));
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 250);
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 250);
+    EXPECT_EQ(probe->ui.txtMin->text(), QStringLiteral("0"));
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("250"));
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 250);
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), 250);
 
-    w->flags.SpanListBusy = false;
+    probe->flags.SpanListBusy = false;
     w->cboASpans_Click();
-    EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("10"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("20"));
+    EXPECT_EQ(probe->ui.txtMin->text(), QStringLiteral("10"));
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("20"));
 }
 
 TEST_F(ViewCommandsTest, PresetList_AnEmptyRangeChosenByTheUserBeepsAndMarks) {
-    QComboBox& list = *w->ui.cboASpans;
+    QComboBox& list = *probe->ui.cboASpans;
     list.addItem(QStringLiteral("7,7"));
     PickPreset(QStringLiteral("7,7"));
-    EXPECT_EQ(w->ui.txtMin->text(), QStringLiteral("7"));
-    EXPECT_EQ(w->ui.txtMax->text(), QStringLiteral("7"));
+    EXPECT_EQ(probe->ui.txtMin->text(), QStringLiteral("7"));
+    EXPECT_EQ(probe->ui.txtMax->text(), QStringLiteral("7"));
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isMarked(w->ui.txtMin));
-    EXPECT_FLOAT_EQ(w->ui.PicData->ScaleHeight(), 250);
+    EXPECT_TRUE(w->isMarked(probe->ui.txtMin));
+    EXPECT_FLOAT_EQ(probe->ui.PicData->ScaleHeight(), 250);
 }
 
 } // namespace

@@ -19,12 +19,12 @@ protected:
         WindowTest::SetUp();
         StartWindow();
         w->show();
-        w->ui.lstMsgs->resize(240, 90);
+        probe->ui.lstMsgs->resize(240, 90);
     }
 
     /// Shows the tooltip of a row as hovering does and returns the label that shows it.
     QLabel* ShowTipOf(int row) {
-        MessageList& list = *w->ui.lstMsgs;
+        MessageList& list = *probe->ui.lstMsgs;
         QToolTip::hideText();
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
         const QPoint at = list.visualRect(list.model()->index(row, 0)).center();
@@ -101,7 +101,7 @@ TEST_F(MessageToolTip, ALongMessagesTipIsItsShownTextLiterally) {
     Receive(message);
     QLabel* tip = ShowTipOf(0);
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(ReadText(*tip), w->ui.lstMsgs->rowToolTip(0));
+    EXPECT_EQ(ReadText(*tip), probe->ui.lstMsgs->rowToolTip(0));
     EXPECT_TRUE(ReadText(*tip).startsWith(QStringLiteral("<u>under</u>xxx")));
 }
 

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         if (w) {
-            w->plotMenu.menu->hide();
+            probe->plotMenu.menu->hide();
         }
         while (QApplication::overrideCursor()) {
             QApplication::restoreOverrideCursor();
@@ -45,8 +45,8 @@ protected:
         WindowTest::TearDown();
     }
 
-    PlotCanvas* canvas() const { return w->ui.PicData; }
-    QMenu* menu() const { return w->plotMenu.menu; }
+    PlotCanvas* canvas() const { return probe->ui.PicData; }
+    QMenu* menu() const { return probe->plotMenu.menu; }
 
     /// The canvas widget position under the user coordinates (x, y).
     QPoint PixelOf(double x, double y) const {
@@ -56,8 +56,8 @@ protected:
 
     /// The texts of the four limit fields: min, max, time min, time max.
     QStringList Limits() const {
-        return {w->ui.txtMin->text(), w->ui.txtMax->text(), w->ui.txtTimeMin->text(),
-                w->ui.txtTimeMax->text()};
+        return {probe->ui.txtMin->text(), probe->ui.txtMax->text(), probe->ui.txtTimeMin->text(),
+                probe->ui.txtTimeMax->text()};
     }
 
     /// Receives a line with the clock set to `seconds` after the reset (noon).
@@ -124,8 +124,8 @@ TEST_F(PlotMenuTest, ShiftDragWithTheRightButton_ZoomsAsBeforeAndOpensNoMenu) {
     QTest::mouseRelease(canvas(), Qt::RightButton, Qt::ShiftModifier, to);
     EXPECT_FALSE(menu()->isVisible());
     EXPECT_EQ(Limits(), (QStringList{"50.", "150.", "20.", "60."}));
-    EXPECT_DOUBLE_EQ(w->limits.AMin, 50);
-    EXPECT_DOUBLE_EQ(w->limits.TMax, 60);
+    EXPECT_DOUBLE_EQ(probe->limits.AMin, 50);
+    EXPECT_DOUBLE_EQ(probe->limits.TMax, 60);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -181,14 +181,14 @@ TEST_F(PlotMenuTest, CopyPlotPointerValue_CopiesTheReadoutFromTheOpenMenu) {
     QGuiApplication::clipboard()->clear();
     const QPoint over = PixelOf(37.3, 50);
     QTest::mouseMove(canvas(), over);
-    const QString time = w->ui.txtPlotTime->text();
-    const QString value = w->ui.txtPlotVal->text();
+    const QString time = probe->ui.txtPlotTime->text();
+    const QString value = probe->ui.txtPlotVal->text();
     ASSERT_EQ(value, QStringLiteral("200."));
     ASSERT_FALSE(time.isEmpty());
 
     QTest::mousePress(canvas(), Qt::RightButton, {}, over);
     ASSERT_TRUE(menu()->isVisible());
-    QAction* copy = w->plotMenu.mnuCopyPointer;
+    QAction* copy = probe->plotMenu.mnuCopyPointer;
     ASSERT_TRUE(copy->isEnabled());
     QTest::mouseClick(menu(), Qt::LeftButton, {}, menu()->actionGeometry(copy).center());
     EXPECT_FALSE(menu()->isVisible());
@@ -196,12 +196,12 @@ TEST_F(PlotMenuTest, CopyPlotPointerValue_CopiesTheReadoutFromTheOpenMenu) {
 }
 
 TEST_F(PlotMenuTest, CopyPlotPointerValue_IsDisabledBeforeThePointerCrossedThePlot) {
-    ASSERT_TRUE(w->ui.txtPlotTime->text().isEmpty());
+    ASSERT_TRUE(probe->ui.txtPlotTime->text().isEmpty());
     canvas()->setFocus();
     QTest::keyClick(canvas(), Qt::Key_Menu);
     ASSERT_TRUE(menu()->isVisible());
-    EXPECT_FALSE(w->plotMenu.mnuCopyPointer->isEnabled());
-    EXPECT_TRUE(w->plotMenu.mnuCopyImage->isEnabled());
+    EXPECT_FALSE(probe->plotMenu.mnuCopyPointer->isEnabled());
+    EXPECT_TRUE(probe->plotMenu.mnuCopyImage->isEnabled());
 }
 
 /// The smallest rectangle holding every pixel of the colour.
@@ -231,14 +231,14 @@ int DarkPixels(const QImage& image, const QRect& rect) {
 }
 
 TEST_F(PlotMenuTest, CopyPlotImage_PutsThePlotWithTitleAndLabelsOnTheClipboard) {
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     ReceiveAt(10, "110");
     ReceiveAt(20, "110");
     ReceiveAt(30, "200");
     const QImage plot = canvas()->image().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(plot.size(), QSize(400, 250)); // device pixels, offscreen at ratio 1
 
-    w->plotMenu.mnuCopyImage->trigger();
+    probe->plotMenu.mnuCopyImage->trigger();
     const QImage copied =
         QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     const QImage image = w->PlotImage();
@@ -289,7 +289,7 @@ TEST_F(PlotMenuTest, PlotImage_FollowsTheTitleAndTheTimeLabels) {
     EXPECT_EQ(retitled.copy(timeRow), before.copy(timeRow));
 
     SetTimeWindow(QStringLiteral("1000"), QStringLiteral("3000"));
-    ASSERT_EQ(w->ui.lblTTick[0]->text(), QStringLiteral("1400."));
+    ASSERT_EQ(probe->ui.lblTTick[0]->text(), QStringLiteral("1400."));
     const QImage shifted = w->PlotImage();
     ASSERT_EQ(BoundsOf(shifted, Yellow).topLeft(), inside.topLeft());
     EXPECT_NE(shifted.copy(timeRow), retitled.copy(timeRow));
@@ -300,7 +300,7 @@ TEST_F(PlotMenuTest, SavePlotImage_WritesThePngTheDialogNamed) {
     QDir(workDir.path()).mkdir(QStringLiteral("shots"));
     const QString path = PathInWorkDir(QStringLiteral("shots/plot.png"));
     reporter->saveAnswers.push_back(path);
-    w->plotMenu.mnuSaveImage->trigger();
+    probe->plotMenu.mnuSaveImage->trigger();
 
     ASSERT_EQ(reporter->saves.size(), 1u);
     const AskedSave& asked = reporter->saves[0];
@@ -322,8 +322,8 @@ TEST_F(PlotMenuTest, SavePlotImage_WritesThePngTheDialogNamed) {
     EXPECT_EQ(reporter->beeps, 0);
 
     // The next save of this run proposes the folder saved into; a cancelled dialog writes nothing.
-    w->plotMenu.mnuSaveCsv->trigger(); // no samples: says so and asks nothing
-    w->plotMenu.mnuSaveImage->trigger();
+    probe->plotMenu.mnuSaveCsv->trigger(); // no samples: says so and asks nothing
+    probe->plotMenu.mnuSaveImage->trigger();
     ASSERT_EQ(reporter->saves.size(), 2u);
     EXPECT_EQ(QFileInfo(reporter->saves[1].proposedPath).absolutePath(),
               QFileInfo(path).absolutePath());
@@ -333,21 +333,21 @@ TEST_F(PlotMenuTest, SavePlotImage_WritesThePngTheDialogNamed) {
 }
 
 TEST_F(PlotMenuTest, SaveSamplesAsCsv_WritesTheStoreByteForByte) {
-    w->ui.txtMult->setText(QStringLiteral("3"));
+    probe->ui.txtMult->setText(QStringLiteral("3"));
     w->txtMult_LostFocus();
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     ReceiveAt(0.5, "4.25");
     ReceiveAt(0.75, "%10,\"1\xE9");
     ReceiveAt(1.25, "0.1");
     ReceiveAt(1.3, "%0011");
     ReceiveAt(1.3, "-1e20");
     ReceiveAt(2, "%");
-    ASSERT_EQ(w->samples.AnalogCount, 3);
-    ASSERT_EQ(w->samples.BinCount, 3);
+    ASSERT_EQ(probe->samples.AnalogCount, 3);
+    ASSERT_EQ(probe->samples.BinCount, 3);
 
     const QString path = PathInWorkDir(QStringLiteral("samples.csv"));
     reporter->saveAnswers.push_back(path);
-    w->plotMenu.mnuSaveCsv->trigger();
+    probe->plotMenu.mnuSaveCsv->trigger();
 
     ASSERT_EQ(reporter->saves.size(), 1u);
     EXPECT_EQ(reporter->saves[0].caption, QStringLiteral("Save Samples as CSV"));
@@ -371,32 +371,32 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_WritesTheStoreByteForByte) {
 TEST_F(PlotMenuTest, SaveSamplesAsCsv_HoldsOnlyWhatTheStoreHolds) {
     // A store of three cells per series; a raised point count without a reset lets the counts run
     // past it. The samples beyond are counted and drawn, but not stored, so not saved.
-    w->ui.txtMaxSamples->setText(QStringLiteral("2"));
+    probe->ui.txtMaxSamples->setText(QStringLiteral("2"));
     w->txtMaxSamples_LostFocus();
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     Receive("!PNTS 10");
     for (int i = 1; i <= 5; ++i) {
         ReceiveAt(i, std::to_string(i * 10));
         ReceiveAt(i + 0.5, i % 2 ? "%1" : "%0");
     }
-    ASSERT_EQ(w->samples.AnalogCount, 5);
-    ASSERT_EQ(w->samples.BinCount, 5);
+    ASSERT_EQ(probe->samples.AnalogCount, 5);
+    ASSERT_EQ(probe->samples.BinCount, 5);
 
     const QString path = PathInWorkDir(QStringLiteral("cut.csv"));
     reporter->saveAnswers.push_back(path);
-    w->plotMenu.mnuSaveCsv->trigger();
+    probe->plotMenu.mnuSaveCsv->trigger();
     EXPECT_EQ(ReadFile(path).toStdString(), "time_s,value\n1,10\n2,20\n3,30\n"
                                             "\n"
                                             "time_s,bits\n1.5,1\n2.5,0\n3.5,1\n");
 }
 
 TEST_F(PlotMenuTest, SaveSamplesAsCsv_WithNothingRecordedSaysSoAndWritesNothing) {
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "after start-up" : "after a reset");
         reporter->boxes.clear();
         reporter->saveAnswers = {PathInWorkDir(QStringLiteral("empty.csv"))};
-        w->plotMenu.mnuSaveCsv->trigger();
+        probe->plotMenu.mnuSaveCsv->trigger();
         ASSERT_EQ(reporter->boxes.size(), 1u);
         EXPECT_EQ(reporter->boxes[0].caption, QStringLiteral("Trazeline"));
         EXPECT_EQ(reporter->boxes[0].text,
@@ -411,7 +411,7 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_WithNothingRecordedSaysSoAndWritesNothing)
 }
 
 TEST_F(PlotMenuTest, FailedWrite_BeepsAndShowsTheFileErrorWithItsReason) {
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     ReceiveAt(1, "5");
     QDir(workDir.path()).mkdir(QStringLiteral("taken.csv"));
     struct Failing {
@@ -420,10 +420,11 @@ TEST_F(PlotMenuTest, FailedWrite_BeepsAndShowsTheFileErrorWithItsReason) {
         QString path;
     };
     const Failing cases[] = {
-        {"CSV into a missing folder", w->plotMenu.mnuSaveCsv,
+        {"CSV into a missing folder", probe->plotMenu.mnuSaveCsv,
          PathInWorkDir(QStringLiteral("missing/samples.csv"))},
-        {"CSV over a folder", w->plotMenu.mnuSaveCsv, PathInWorkDir(QStringLiteral("taken.csv"))},
-        {"image into a missing folder", w->plotMenu.mnuSaveImage,
+        {"CSV over a folder", probe->plotMenu.mnuSaveCsv,
+         PathInWorkDir(QStringLiteral("taken.csv"))},
+        {"image into a missing folder", probe->plotMenu.mnuSaveImage,
          PathInWorkDir(QStringLiteral("missing/plot.png"))},
     };
     for (const Failing& c : cases) {
@@ -445,15 +446,15 @@ TEST_F(PlotMenuTest, FailedWrite_BeepsAndShowsTheFileErrorWithItsReason) {
     EXPECT_TRUE(QFileInfo(PathInWorkDir(QStringLiteral("taken.csv"))).isDir());
     // A failed save does not become the folder proposed next.
     reporter->saveAnswers.clear();
-    w->plotMenu.mnuSaveCsv->trigger();
+    probe->plotMenu.mnuSaveCsv->trigger();
     EXPECT_EQ(QFileInfo(reporter->saves.back().proposedPath).absolutePath(), QDir::currentPath());
 }
 
 TEST_F(PlotMenuTest, CancelledDialog_WritesNothingAndSaysNothing) {
-    w->ui.chkPlot->setChecked(true);
+    probe->ui.chkPlot->setChecked(true);
     ReceiveAt(1, "5");
-    w->plotMenu.mnuSaveCsv->trigger();
-    w->plotMenu.mnuSaveImage->trigger();
+    probe->plotMenu.mnuSaveCsv->trigger();
+    probe->plotMenu.mnuSaveImage->trigger();
     EXPECT_EQ(reporter->saves.size(), 2u);
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);

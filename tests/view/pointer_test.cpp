@@ -43,7 +43,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    PlotCanvas* canvas() const { return w->ui.PicData; }
+    PlotCanvas* canvas() const { return probe->ui.PicData; }
 
     /// The canvas widget position under the user coordinates (x, y).
     QPoint PixelOf(double x, double y) const {
@@ -78,8 +78,8 @@ protected:
     }
 
     Fields Limits() const {
-        return {w->ui.txtMin->text(), w->ui.txtMax->text(), w->ui.txtTimeMin->text(),
-                w->ui.txtTimeMax->text()};
+        return {probe->ui.txtMin->text(), probe->ui.txtMax->text(), probe->ui.txtTimeMin->text(),
+                probe->ui.txtTimeMax->text()};
     }
 };
 
@@ -102,13 +102,13 @@ TEST_F(PlotPointerTest, Readout_ShowsTimeAndValueUnderThePointer) {
     for (const ReadoutCase& c : ReadoutCases) {
         SCOPED_TRACE(::testing::Message()
                      << c.aMin << ".." << c.aMax << " at " << c.x << ", " << c.y);
-        w->ui.txtMin->setText(QString::fromLatin1(c.aMin));
-        w->ui.txtMax->setText(QString::fromLatin1(c.aMax));
+        probe->ui.txtMin->setText(QString::fromLatin1(c.aMin));
+        probe->ui.txtMax->setText(QString::fromLatin1(c.aMax));
         w->txtMax_LostFocus();
-        w->ui.txtPlotVal->setText(QStringLiteral("typed"));
+        probe->ui.txtPlotVal->setText(QStringLiteral("typed"));
         w->PicData_MouseMove(Qt::NoButton, 0, c.x, c.y);
-        EXPECT_EQ(w->ui.txtPlotTime->text().toStdString(), c.time);
-        EXPECT_EQ(w->ui.txtPlotVal->text().toStdString(), c.value);
+        EXPECT_EQ(probe->ui.txtPlotTime->text().toStdString(), c.time);
+        EXPECT_EQ(probe->ui.txtPlotVal->text().toStdString(), c.value);
     }
 }
 
@@ -116,9 +116,9 @@ TEST_F(PlotPointerTest, Readout_FollowsTheRealPointerWithOrWithoutAButton) {
     const QPoint over = PixelOf(37.3, 50);
     const QPointF user = UserAt(over);
     QTest::mouseMove(canvas(), over);
-    EXPECT_EQ(w->ui.txtPlotTime->text().toStdString(), TwoDecimalText(user.x()));
-    EXPECT_EQ(w->ui.txtPlotVal->text().toStdString(), TwoDecimalText(250 - user.y()));
-    EXPECT_EQ(w->ui.txtPlotVal->text(), QStringLiteral("200."));
+    EXPECT_EQ(probe->ui.txtPlotTime->text().toStdString(), TwoDecimalText(user.x()));
+    EXPECT_EQ(probe->ui.txtPlotVal->text().toStdString(), TwoDecimalText(250 - user.y()));
+    EXPECT_EQ(probe->ui.txtPlotVal->text(), QStringLiteral("200."));
 
     // Dragging without Shift reads out on the way and zooms nothing.
     const QPoint from = PixelOf(10, 10);
@@ -126,8 +126,8 @@ TEST_F(PlotPointerTest, Readout_FollowsTheRealPointerWithOrWithoutAButton) {
     QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
     EXPECT_FALSE(CrosshairShown());
     QTest::mouseMove(canvas(), to);
-    EXPECT_EQ(w->ui.txtPlotTime->text().toStdString(), TwoDecimalText(UserAt(to).x()));
-    EXPECT_EQ(w->ui.txtPlotVal->text().toStdString(), TwoDecimalText(250 - UserAt(to).y()));
+    EXPECT_EQ(probe->ui.txtPlotTime->text().toStdString(), TwoDecimalText(UserAt(to).x()));
+    EXPECT_EQ(probe->ui.txtPlotVal->text().toStdString(), TwoDecimalText(250 - UserAt(to).y()));
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, to);
     EXPECT_EQ(Limits(), (Fields{"0", "250", "0", "100"}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -150,27 +150,27 @@ TEST_F(PlotPointerTest, ShiftDrag_EitherWayZoomsOntoTheMarkedRectangle) {
                             PixelOf(drag[1].x(), drag[1].y()));
 
         EXPECT_EQ(Limits(), (Fields{"50.", "150.", "20.", "60."}));
-        EXPECT_DOUBLE_EQ(w->limits.AMin, 50);
-        EXPECT_DOUBLE_EQ(w->limits.AMax, 150);
-        EXPECT_DOUBLE_EQ(w->limits.TMin, 20);
-        EXPECT_DOUBLE_EQ(w->limits.TMax, 60);
+        EXPECT_DOUBLE_EQ(probe->limits.AMin, 50);
+        EXPECT_DOUBLE_EQ(probe->limits.AMax, 150);
+        EXPECT_DOUBLE_EQ(probe->limits.TMin, 20);
+        EXPECT_DOUBLE_EQ(probe->limits.TMax, 60);
         EXPECT_FLOAT_EQ(canvas()->ScaleTop(), 50);
         EXPECT_FLOAT_EQ(canvas()->ScaleHeight(), 100);
         EXPECT_FLOAT_EQ(canvas()->ScaleLeft(), 20);
         EXPECT_FLOAT_EQ(canvas()->ScaleWidth(), 40);
-        EXPECT_EQ(w->ui.lblAtick[0]->text(), QStringLiteral("60."));
-        EXPECT_EQ(w->ui.lblTTick[0]->text(), QStringLiteral("28."));
+        EXPECT_EQ(probe->ui.lblAtick[0]->text(), QStringLiteral("60."));
+        EXPECT_EQ(probe->ui.lblTTick[0]->text(), QStringLiteral("28."));
         // The ordered corners stay as the start position.
-        EXPECT_EQ(w->flags.ZoomStartX, 20.0f);
-        EXPECT_EQ(w->flags.ZoomStartY, 100.0f);
+        EXPECT_EQ(probe->flags.ZoomStartX, 20.0f);
+        EXPECT_EQ(probe->flags.ZoomStartY, 100.0f);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(reporter->beeps, 0);
 
         // Back to the full view for the next drag.
-        w->ui.txtMin->setText(QStringLiteral("0"));
-        w->ui.txtMax->setText(QStringLiteral("250"));
-        w->ui.txtTimeMin->setText(QStringLiteral("0"));
-        w->ui.txtTimeMax->setText(QStringLiteral("100"));
+        probe->ui.txtMin->setText(QStringLiteral("0"));
+        probe->ui.txtMax->setText(QStringLiteral("250"));
+        probe->ui.txtTimeMin->setText(QStringLiteral("0"));
+        probe->ui.txtTimeMax->setText(QStringLiteral("100"));
         w->txtMax_LostFocus();
         w->txtTimeMax_LostFocus();
     }
@@ -255,7 +255,7 @@ TEST_F(PlotPointerTest, ShiftRelease_WithoutAShiftPressSinceStartChangesNothing)
           Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)}) {
         SCOPED_TRACE(int(keys));
         Drag({20, 100}, {60, 200}, keys, Qt::ShiftModifier);
-        EXPECT_FALSE(w->flags.ZoomStartX.has_value());
+        EXPECT_FALSE(probe->flags.ZoomStartX.has_value());
         EXPECT_EQ(Limits(), (Fields{"0", "250", "0", "100"}));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -284,24 +284,24 @@ TEST_F(PlotPointerTest, ShiftPress_ThenOtherRelease_DisarmsButKeepsTheStart) {
 
 TEST_F(PlotPointerTest, ShiftDrag_TooNarrowToApplyBeepsAndLeavesTheTimeAxis) {
     // On a 0..1 value axis one pixel row is 0.004: both edges read ".6".
-    w->ui.txtMax->setText(QStringLiteral("1"));
+    probe->ui.txtMax->setText(QStringLiteral("1"));
     w->txtMax_LostFocus();
     Drag({20, 0.4}, {60, 0.404}, Qt::ShiftModifier, Qt::ShiftModifier);
 
     EXPECT_EQ(Limits(), (Fields{".6", ".6", "20.", "60."}));
-    EXPECT_DOUBLE_EQ(w->limits.AMin, 0.6);
-    EXPECT_DOUBLE_EQ(w->limits.AMax, 0.6);
+    EXPECT_DOUBLE_EQ(probe->limits.AMin, 0.6);
+    EXPECT_DOUBLE_EQ(probe->limits.AMax, 0.6);
     EXPECT_FLOAT_EQ(canvas()->ScaleHeight(), 1);
     // The time axis was not applied after the analog one failed.
-    EXPECT_DOUBLE_EQ(w->limits.TMin, 0);
-    EXPECT_DOUBLE_EQ(w->limits.TMax, 100);
+    EXPECT_DOUBLE_EQ(probe->limits.TMin, 0);
+    EXPECT_DOUBLE_EQ(probe->limits.TMax, 100);
     EXPECT_FLOAT_EQ(canvas()->ScaleLeft(), 0);
     EXPECT_FLOAT_EQ(canvas()->ScaleWidth(), 100);
     EXPECT_EQ(reporter->beeps, 1);
     EXPECT_TRUE(reporter->boxes.empty());
-    EXPECT_TRUE(w->isMarked(w->ui.txtMax));
+    EXPECT_TRUE(w->isMarked(probe->ui.txtMax));
     // The time fields hold the zoom's texts, never applied: they are marked too.
-    for (QLineEdit* f : {w->ui.txtMin, w->ui.txtTimeMin, w->ui.txtTimeMax}) {
+    for (QLineEdit* f : {probe->ui.txtMin, probe->ui.txtTimeMin, probe->ui.txtTimeMax}) {
         EXPECT_TRUE(w->isMarked(f)) << f->objectName().toStdString();
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -319,19 +319,20 @@ TEST_F(PlotPointerTest, ShiftDrag_FromAnEdgeAtZeroWritesZero) {
                           Case{{60, 250}, {0, 0}, {"0", "250.", "0", "60."}}}) {
         SetTimeWindow(QStringLiteral("0"), QStringLiteral("100"));
         SetValueRange(QStringLiteral("0"), QStringLiteral("250"));
-        w->RunUserAction(w->ui.txtMax, [&] {
+        probe->RunUserAction(probe->ui.txtMax, [&] {
             w->PicData_MouseDown(1, ShiftMask, float(c.from.x()), float(c.from.y()));
             w->PicData_MouseUp(1, ShiftMask, float(c.to.x()), float(c.to.y()));
         });
         EXPECT_EQ(Limits(), c.fields);
-        EXPECT_DOUBLE_EQ(w->limits.TMin, w->ui.txtTimeMin->text().toDouble());
-        EXPECT_DOUBLE_EQ(w->limits.TMax, w->ui.txtTimeMax->text().toDouble());
-        EXPECT_DOUBLE_EQ(w->limits.AMin, w->ui.txtMin->text().toDouble());
-        EXPECT_FLOAT_EQ(canvas()->ScaleLeft(), float(w->limits.TMin));
-        EXPECT_FLOAT_EQ(canvas()->ScaleWidth(), float(w->limits.TMax - w->limits.TMin));
+        EXPECT_DOUBLE_EQ(probe->limits.TMin, probe->ui.txtTimeMin->text().toDouble());
+        EXPECT_DOUBLE_EQ(probe->limits.TMax, probe->ui.txtTimeMax->text().toDouble());
+        EXPECT_DOUBLE_EQ(probe->limits.AMin, probe->ui.txtMin->text().toDouble());
+        EXPECT_FLOAT_EQ(canvas()->ScaleLeft(), float(probe->limits.TMin));
+        EXPECT_FLOAT_EQ(canvas()->ScaleWidth(), float(probe->limits.TMax - probe->limits.TMin));
     }
     EXPECT_EQ(reporter->beeps, 0);
-    for (QLineEdit* f : {w->ui.txtMin, w->ui.txtMax, w->ui.txtTimeMin, w->ui.txtTimeMax}) {
+    for (QLineEdit* f :
+         {probe->ui.txtMin, probe->ui.txtMax, probe->ui.txtTimeMin, probe->ui.txtTimeMax}) {
         EXPECT_FALSE(w->isMarked(f)) << f->objectName().toStdString();
     }
 }
@@ -360,7 +361,7 @@ TEST_F(PlotPointerTest, DoubleClick_SwitchesBetweenTheTwoLooks) {
         DoubleClick({5, 5});
         EXPECT_EQ(canvas()->BackColor(), look.colour);
         EXPECT_EQ(canvas()->DrawWidth(), look.width);
-        EXPECT_EQ(w->ui.txtUserStatus->styleSheet().toStdString(), look.status);
+        EXPECT_EQ(probe->ui.txtUserStatus->styleSheet().toStdString(), look.status);
         // Redrawn in the new look: background and every line of the grid.
         EXPECT_EQ(background(), look.colour);
         ASSERT_FALSE(canvas()->segments().empty());
@@ -376,7 +377,7 @@ TEST_F(PlotPointerTest, DoubleClick_WithShiftSwitchesTheLookWithoutZooming) {
     EXPECT_EQ(canvas()->BackColor(), White);
     EXPECT_EQ(canvas()->DrawWidth(), 2);
     EXPECT_EQ(Limits(), (Fields{"0", "250", "0", "100"}));
-    EXPECT_EQ(w->flags.ZoomStartX, 20.0f);
+    EXPECT_EQ(probe->flags.ZoomStartX, 20.0f);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(reporter->beeps, 0);
 }
