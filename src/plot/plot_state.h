@@ -3,6 +3,7 @@
 
 #include "plot/sample_store.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,27 @@ struct RedrawHandOver {
     bool ResumeFromRedraw = false;     ///< the next analog piece starts at RedrawLastX/Y
     /// The redraw's own previous analog point, kept between redraws.
     std::optional<double> PrevPointX, PrevPointY;
+};
+
+/// What the full redraw holds back and remembers between calls (plot/redraw.cpp).
+struct RedrawState {
+    /// The range a held redraw is to draw.
+    struct Held {
+        bool pending = false;
+        PlotLimits limits;
+        float left = 0, top = 0, width = 1, height = 1; ///< the canvas's scale
+    };
+    /// The limits (low, high) the redraw last wrote all tick labels for.
+    struct LabelsShown {
+        std::optional<std::array<double, 2>> values, times;
+    };
+
+    /// A row of range directives redraws once: each redraw wipes out the one before it, and
+    /// nothing else draws or reads the canvas in between (DispatchLines flushes the held redraw
+    /// before any other line; the reset, which wipes the canvas, drops it).
+    bool hold = false;
+    Held held;
+    LabelsShown labelsShown;
 };
 
 /// State of the receive handler kept for the whole run; the plot reset leaves it alone.

@@ -1,4 +1,5 @@
-// frmTrazeline: the full redraw of labels, grid and both traces from the sample store.
+// frmTrazeline: the full redraw of labels, grid and both traces from the sample store, and the
+// redraw a row of range directives holds.
 #include "draw/plot_canvas.h"
 #include "plot/plot_look.h"
 #include "plot/trace_walk.h"
@@ -50,24 +51,24 @@ void frmTrazeline::ShowTickLabels() {
     // The labels change only with the limits; those written in full are not worked out again.
     const std::array<double, 2> valueLimits{limits.AMin, limits.AMax};
     const std::array<double, 2> timeLimits{limits.TMin, limits.TMax};
-    if (run_.labelsShown.values != valueLimits) {
-        run_.labelsShown.values.reset();
+    if (plotRedraw.labelsShown.values != valueLimits) {
+        plotRedraw.labelsShown.values.reset();
         RedrawStep([&] {
             for (int i = 1; i <= 9; ++i) {
                 ui.lblAtick[i - 1]->setText(QString::fromStdString(
                     TickText(limits.AMin + i * ((limits.AMax - limits.AMin) / 10))));
             }
-            run_.labelsShown.values = valueLimits;
+            plotRedraw.labelsShown.values = valueLimits;
         });
     }
-    if (run_.labelsShown.times != timeLimits) {
-        run_.labelsShown.times.reset();
+    if (plotRedraw.labelsShown.times != timeLimits) {
+        plotRedraw.labelsShown.times.reset();
         RedrawStep([&] {
             for (int i = 1; i <= 4; ++i) {
                 ui.lblTTick[i - 1]->setText(QString::fromStdString(
                     TickText(limits.TMin + 2 * (i * ((limits.TMax - limits.TMin) / 10)))));
             }
-            run_.labelsShown.times = timeLimits;
+            plotRedraw.labelsShown.times = timeLimits;
         });
     }
 }
@@ -95,6 +96,46 @@ void frmTrazeline::DrawEverything() {
     handOver.ResumeFromRedraw = true;
     handOver.RedrawLastX = handOver.PrevPointX;
     handOver.RedrawLastY = handOver.PrevPointY;
+}
+
+bool frmTrazeline::NoteHeldRedraw() {
+    if (!plotRedraw.hold) {
+        return false;
+    }
+    const PlotCanvas& c = *ui.PicData;
+    plotRedraw.held = {true, limits, c.ScaleLeft(), c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
+    return true;
+}
+
+void frmTrazeline::FlushRedraw() {
+    if (!plotRedraw.held.pending) {
+        return;
+    }
+    plotRedraw.held.pending = false;
+    PlotCanvas& c = *ui.PicData;
+    const RedrawState::Held now{false,        limits,         c.ScaleLeft(),
+                                c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
+    const auto apply = [&](const RedrawState::Held& range) {
+        limits = range.limits;
+        c.setScaleLeft(range.left);
+        c.setScaleTop(range.top);
+        c.setScaleWidth(range.width); // the canvas held them, so they are not zero
+        c.setScaleHeight(range.height);
+    };
+    apply(plotRedraw.held);
+    DrawEverything();
+    apply(now);
+}
+
+void frmTrazeline::DropHeldRedraw() {
+    if (!plotRedraw.held.pending) {
+        return;
+    }
+    plotRedraw.held.pending = false;
+    const PlotLimits now = limits;
+    limits = plotRedraw.held.limits;
+    ShowTickLabels();
+    limits = now;
 }
 
 } // namespace trazeline

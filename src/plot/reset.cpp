@@ -8,9 +8,6 @@
 namespace trazeline {
 
 void frmTrazeline::cmdResetPlot_Click() {
-    if (!run_.active) {
-        ShowHeldFields(); // the reset writes over what the last lines left
-    }
     // A point count the store cannot take stops the reset before it changes anything, and a
     // redraw held for range directives stays held. Otherwise the canvas is wiped below, and a
     // held redraw would be drawn only to be wiped.

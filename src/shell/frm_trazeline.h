@@ -120,24 +120,13 @@ struct Seams {
     std::shared_ptr<FileWrites> logWrites;
 };
 
-/// What a run of lines (DispatchLines) holds back until it ends, and the redraw a row of range
-/// directives holds (stream/line_run.cpp).
+/// What a run of lines (DispatchLines) holds back until it ends (stream/line_run.cpp).
 struct LineRun {
     /// A field text kept back: laying out a text is most of an analog line's cost, and no field
     /// is shown before the run of lines has ended anyway.
     struct HeldField {
         QLineEdit* field = nullptr;
         QString text;
-    };
-    /// The range a held redraw is to draw.
-    struct HeldRedraw {
-        bool pending = false;
-        PlotLimits limits;
-        float left = 0, top = 0, width = 1, height = 1; ///< the canvas's scale
-    };
-    /// The limits (low, high) the redraw last wrote all tick labels for.
-    struct LabelsShown {
-        std::optional<std::array<double, 2>> values, times;
     };
 
     /// A run of lines is going on: field texts are held, log records queued (one write per run
@@ -150,12 +139,6 @@ struct LineRun {
     /// A message was added whose row is not yet selected and scrolled into view: during a run,
     /// that happens once for the whole run (SelectNewestMessage).
     bool newestMessagePending = false;
-    /// A row of range directives redraws once: each redraw wipes out the one before it, and
-    /// nothing else draws or reads the canvas in between (DispatchLines flushes the held redraw
-    /// before any other line; the reset, which wipes the canvas, drops it).
-    bool holdRedraws = false;
-    HeldRedraw heldRedraw;
-    LabelsShown labelsShown;
 };
 
 namespace testing {
@@ -340,7 +323,7 @@ private:
     /// time; DispatchLines runs it when its run of lines ends or stops.
     void SelectNewestMessage();
 
-    // --- A run of lines: held fields, queued records, held redraws (stream/line_run.cpp) ---
+    // --- A run of lines: held fields, queued records (stream/line_run.cpp) ---
     /// One run of lines, from construction to its end: the end of its scope, or Stop. While it
     /// lasts, field texts are held (SetFieldText), log records queued (WriteLogRecord) and the
     /// newest message selected once at the end (SelectNewestMessage). Its end draws a held
@@ -373,17 +356,11 @@ private:
     void SetFieldText(QLineEdit* field, const QString& text);
     /// The text of such a field, the held one included.
     QString FieldText(const QLineEdit* field) const;
-    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
-    void HoldRedraws(bool hold) { run_.holdRedraws = hold; }
-    /// While redraws are held, notes the range a redraw would draw (FlushRedraw draws it) and
-    /// returns true; otherwise false.
-    bool NoteHeldRedraw();
-    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
-    /// range it noted is put back for it, should a later step have changed the range since.
-    void FlushRedraw();
-    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
-    /// draw, only the tick labels outlast the wipe, and those are written.
-    void DropHeldRedraw();
+    /// Runs `step` now, outside a run of lines; during one, leaves it to the run's end, which
+    /// runs it once for the whole run (FlushLogs, SelectNewestMessage).
+    void NowOrAtRunEnd(void (frmTrazeline::*step)());
+    /// A run of lines is going on (RunOfLines).
+    bool InRunOfLines() const { return run_.active; }
 
     // --- Log files (stream/logs.cpp) ---
     void WriteDataRecord(double t);
@@ -408,7 +385,7 @@ private:
     void DelDatFile();
     void DelMsgFile();
 
-    // --- Plot engine (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
+    // --- Plot engine, the held redraw (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
     /// Draws the green grid; throws Failure when a canvas operation fails.
     void DrawGrid();
     /// Rebuilds the whole plot from the store; never fails. While redraws are held, it only
@@ -416,6 +393,17 @@ private:
     void redraw();
     /// The full redraw itself (redraw).
     void DrawEverything();
+    /// Holds redraws (true) or not; a held one is drawn by FlushRedraw.
+    void HoldRedraws(bool hold) { plotRedraw.hold = hold; }
+    /// While redraws are held, notes the range a redraw would draw (FlushRedraw draws it) and
+    /// returns true; otherwise false.
+    bool NoteHeldRedraw();
+    /// Draws the held redraw, if any, as it would have been drawn when it was asked for: the
+    /// range it noted is put back for it, should a later step have changed the range since.
+    void FlushRedraw();
+    /// Drops the held redraw, if any, for a step that wipes the canvas anyway: of what it would
+    /// draw, only the tick labels outlast the wipe, and those are written.
+    void DropHeldRedraw();
     /// Writes the axes' tick labels for the limits, those that changed since they were written.
     void ShowTickLabels();
     /// Sets the scroll position as code does: a value outside the range is refused (Failure) and
@@ -464,6 +452,7 @@ private:
     TimeBase timeBase;       ///< StartTime, LineCount
     TimeScroll timeScroll;   ///< SecondsPerStep of hscTime
     ViewFlags flags;         ///< SpanListBusy, ZoomStartX/Y
+    RedrawState plotRedraw;  ///< the held redraw, the tick labels written last
     /// The distinct item texts of cboASpans, for the SPAN lookup; rebuilt from the list whenever
     /// the counts differ (items are only ever added, by start-up and by SPAN).
     QSet<QString> PresetTexts;

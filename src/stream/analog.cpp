@@ -92,7 +92,6 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
 }
 
 void frmTrazeline::ShiftTimeWindow(double t) {
-    ShowHeldFields();
     if (ui.chkAutoShift->isChecked()) {
         // A time field that holds no number leaves the window where it is.
         Attempt([&] {
@@ -113,7 +112,6 @@ void frmTrazeline::ShiftTimeWindow(double t) {
 void frmTrazeline::CheckSampleLimit() {
     if (limits.MaxSamples <= LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
         if (ui.optStop->isChecked()) {
-            ShowHeldFields();
             ui.chkPlot->setChecked(false);
         } else {
             Attempt([&] { cmdResetPlot_Click(); });
@@ -122,11 +120,9 @@ void frmTrazeline::CheckSampleLimit() {
 }
 
 void frmTrazeline::cmdClearMM_Click() {
-    ShowHeldFields();
-    ui.txtMaxVal->clear();
-    ui.txtMinVal->clear();
-    ui.txtMaxTime->clear();
-    ui.txtMinTime->clear();
+    for (QLineEdit* field : {ui.txtMaxVal, ui.txtMinVal, ui.txtMaxTime, ui.txtMinTime}) {
+        SetFieldText(field, QString());
+    }
 }
 
 } // namespace trazeline

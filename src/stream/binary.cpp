@@ -21,9 +21,10 @@ bool frmTrazeline::HandleBinary(const std::string& line) {
     Attempt([&] { samples.store.SetBinTime(samples.BinCount, t); });
     ++samples.BinCount;
     Attempt([&] {
-        if (double(samples.BinCount) > LeadingNumber(ui.TxtCurrentSample->text().toStdString())) {
-            ui.TxtCurrentSample->setText(
-                QString::fromStdString(NumberText(double(samples.BinCount))));
+        if (double(samples.BinCount) >
+            LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
+            SetFieldText(ui.TxtCurrentSample,
+                         QString::fromStdString(NumberText(double(samples.BinCount))));
         }
     });
     Attempt([&] { DrawBinarySegments(bits, receive.PrevBits, last.BinPrevTime.value_or(t), t); });

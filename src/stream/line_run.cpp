@@ -1,9 +1,9 @@
-// frmTrazeline: what a run of lines holds back until it ends, and the redraw it holds.
+// frmTrazeline: what a run of lines holds back until it ends.
 #include "draw/frame_pacer.h"
-#include "draw/plot_canvas.h"
 #include "shell/frm_trazeline.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <utility>
 
 namespace trazeline {
@@ -41,19 +41,29 @@ void frmTrazeline::RunOfLines::End(bool stopped) {
 }
 
 void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text) {
-    if (!run_.active) {
-        if (field->text() != text) {
-            field->setText(text);
+    auto held = std::find_if(run_.heldFields.begin(), run_.heldFields.end(),
+                             [field](const LineRun::HeldField& h) { return h.field == field; });
+    if (run_.active) {
+        if (held != run_.heldFields.end()) {
+            held->text = text;
+        } else {
+            run_.heldFields.push_back({field, text});
         }
         return;
     }
-    for (LineRun::HeldField& held : run_.heldFields) {
-        if (held.field == field) {
-            held.text = text;
-            return;
-        }
+    // Outside a run the text is set now; one still held for the next repaint is older.
+    if (held != run_.heldFields.end()) {
+        run_.heldFields.erase(held);
     }
-    run_.heldFields.push_back({field, text});
+    if (field->text() != text) {
+        field->setText(text);
+    }
+}
+
+void frmTrazeline::NowOrAtRunEnd(void (frmTrazeline::*step)()) {
+    if (!run_.active) {
+        (this->*step)();
+    }
 }
 
 QString frmTrazeline::FieldText(const QLineEdit* field) const {
@@ -75,46 +85,6 @@ void frmTrazeline::ShowHeldFields() {
             }
         });
     }
-}
-
-bool frmTrazeline::NoteHeldRedraw() {
-    if (!run_.holdRedraws) {
-        return false;
-    }
-    const PlotCanvas& c = *ui.PicData;
-    run_.heldRedraw = {true, limits, c.ScaleLeft(), c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
-    return true;
-}
-
-void frmTrazeline::FlushRedraw() {
-    if (!run_.heldRedraw.pending) {
-        return;
-    }
-    run_.heldRedraw.pending = false;
-    PlotCanvas& c = *ui.PicData;
-    const LineRun::HeldRedraw now{false,        limits,         c.ScaleLeft(),
-                                  c.ScaleTop(), c.ScaleWidth(), c.ScaleHeight()};
-    const auto apply = [&](const LineRun::HeldRedraw& range) {
-        limits = range.limits;
-        c.setScaleLeft(range.left);
-        c.setScaleTop(range.top);
-        c.setScaleWidth(range.width); // the canvas held them, so they are not zero
-        c.setScaleHeight(range.height);
-    };
-    apply(run_.heldRedraw);
-    DrawEverything();
-    apply(now);
-}
-
-void frmTrazeline::DropHeldRedraw() {
-    if (!run_.heldRedraw.pending) {
-        return;
-    }
-    run_.heldRedraw.pending = false;
-    const PlotLimits now = limits;
-    limits = run_.heldRedraw.limits;
-    ShowTickLabels();
-    limits = now;
 }
 
 } // namespace trazeline

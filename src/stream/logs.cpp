@@ -91,7 +91,7 @@ void frmTrazeline::SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, c
     MarkControl(box, lost);
     // The user who unchecked the box is told at once; a close from the device's own directive
     // must not hold the lines that follow it, and leaves the mark alone to tell.
-    if (!run_.active) {
+    if (!InRunOfLines()) {
         ShowFileError(lost);
     }
 }
@@ -125,9 +125,7 @@ void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record) {
         return; // a log that never opened was reported when its box was checked
     }
     log->Queue(record);
-    if (!run_.active) { // a run of lines writes its records when it ends
-        FlushLogs();
-    }
+    NowOrAtRunEnd(&frmTrazeline::FlushLogs);
 }
 
 void frmTrazeline::FlushLogs() {

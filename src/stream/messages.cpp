@@ -38,9 +38,7 @@ void frmTrazeline::HandleMessage(const std::string& line) {
     // A run of lines (DispatchLines) selects its newest message once, when the run ends: nothing
     // sees the list before that, and each selection repaints the rows it moves between.
     run_.newestMessagePending = true;
-    if (!run_.active) {
-        SelectNewestMessage();
-    }
+    NowOrAtRunEnd(&frmTrazeline::SelectNewestMessage);
 }
 
 void frmTrazeline::SelectNewestMessage() {

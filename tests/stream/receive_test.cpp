@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -122,6 +123,36 @@ TEST_F(ReceiveLoopTest, Framing_LongLineSentOneCharacterAMillisecondIsOneMessage
     QTest::qWait(250);
     EXPECT_EQ(MessageTexts(), QStringList{QString::fromLatin1(line)})
         << MessageTexts().join(u'|').toStdString();
+}
+
+TEST_F(ReceiveLoopTest, FieldsHeldForTheRepaintNeverOverwriteAClickMadeBeforeIt) {
+    // Port lines leave their field texts to the window's next repaint; a click in between
+    // writes some of the same fields, and the repaint must not bring the older texts back.
+    struct Case {
+        const char* name;
+        QPushButton* Controls::*button;
+    };
+    const Case cases[] = {{"Reset", &Controls::cmdResetPlot},
+                          {"Clear min/max", &Controls::cmdClearMM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe->ui.chkRstMMClear->setChecked(true);
+        probe->ui.cmdResetPlot->click();
+        QTest::qWait(50);
+        ASSERT_TRUE(pty.write("5\r7\r"));
+        ASSERT_TRUE(probe->comm->WaitForInput(Eventually));
+        w->TarnikComm_OnComm(); // no turn of the event loop: nothing repaints before the click
+        ASSERT_EQ(probe->samples.AnalogCount, 2);
+        ASSERT_TRUE(probe->ui.txtMaxVal->text().isEmpty()) << "the texts were not held";
+        (probe->ui.*c.button)->click();
+        QTest::qWait(100); // the repaint
+        EXPECT_EQ(probe->ui.txtMaxVal->text(), QString());
+        EXPECT_EQ(probe->ui.txtMinVal->text(), QString());
+        EXPECT_EQ(probe->ui.txtMaxTime->text(), QString());
+        EXPECT_EQ(probe->ui.txtDataVal->text(), QStringLiteral("7"));
+        EXPECT_EQ(probe->ui.TxtCurrentSample->text(),
+                  QLatin1String(c.button == &Controls::cmdResetPlot ? "0" : "2"));
+    }
 }
 
 TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
