@@ -299,8 +299,19 @@ void PlotCanvas::setDrawWidth(int pixels) {
 
 PixelMap PlotCanvas::pixelMap() const {
     ensureImage();
-    return PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, innerSize(),
-                    image_.devicePixelRatio(), drawWidth_);
+    return map(innerSize());
+}
+
+const PixelMap& PlotCanvas::map(QSize inside) const {
+    const MapInputs inputs{scaleLeft_,   scaleTop_, scaleWidth_,
+                           scaleHeight_, inside,    image_.devicePixelRatio(),
+                           drawWidth_};
+    if (mapInputs_ != inputs) {
+        map_ = PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, inside, inputs.ratio,
+                        drawWidth_);
+        mapInputs_ = inputs;
+    }
+    return map_;
 }
 
 QSize PlotCanvas::innerSize() const {
@@ -308,18 +319,11 @@ QSize PlotCanvas::innerSize() const {
 }
 
 QPointF PlotCanvas::toPixel(double x, double y) const {
-    return PixelMap(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, innerSize()).toPixel(x, y);
+    return map(innerSize()).toPixel(x, y);
 }
 
 QPointF PlotCanvas::toUser(QPointF pixel) const {
-    const QSize inside = innerSize();
-    const double x = inside.width() > 0
-                         ? scaleLeft_ + pixel.x() * double(scaleWidth_) / inside.width()
-                         : scaleLeft_;
-    const double y = inside.height() > 0
-                         ? scaleTop_ + pixel.y() * double(scaleHeight_) / inside.height()
-                         : scaleTop_;
-    return {x, y};
+    return map(innerSize()).toUser(pixel);
 }
 
 const QImage& PlotCanvas::image() const {
@@ -362,9 +366,7 @@ void PlotCanvas::flushPending() const {
     }
     if (pending_.empty()) return;
     if (!image_.isNull()) {
-        const PixelMap map(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, pendingInside_,
-                           image_.devicePixelRatio());
-        LinePainter painter(image_, map);
+        LinePainter painter(image_, map(pendingInside_));
         for (const PendingLine& line : pending_) {
             painter.setPen(line.color, line.width, line.aligned);
             painter.draw({line.x1, line.y1, line.x2, line.y2});
@@ -405,9 +407,9 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     const QRect inside = contentsRect(); // asked once: the widget's geometry is not free
     ensureImage(inside.size());
     if (image_.isNull()) return;
-    const PixelMap map(scaleLeft_, scaleTop_, scaleWidth_, scaleHeight_, inside.size());
-    const QPointF from = map.toPixel(x1, y1);
-    const QPointF to = map.toPixel(x2, y2);
+    const PixelMap& pixels = map(inside.size());
+    const QPointF from = pixels.toPixel(x1, y1);
+    const QPointF to = pixels.toPixel(x2, y2);
     // The line joins the others waiting for the image; they go in together, in order, before
     // anything shows or reads the image.
     pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_, aligned});

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace trazeline {
@@ -60,6 +61,12 @@ public:
     /// pixel boundaries 0 and the inside's width or height.
     QPointF toPixel(double x, double y) const {
         return {(x - left_) * insideWidth_ / width_, (y - top_) * insideHeight_ / height_};
+    }
+    /// Maps logical pixel coordinates back to user coordinates; along an axis the inside has no
+    /// pixels on, everything is at the user rectangle's left (top) edge.
+    QPointF toUser(QPointF pixel) const {
+        return {insideWidth_ > 0 ? left_ + pixel.x() * width_ / insideWidth_ : left_,
+                insideHeight_ > 0 ? top_ + pixel.y() * height_ / insideHeight_ : top_};
     }
     /// Where a line end at logical x (y) inside the inside is drawn, in device pixels: the far
     /// edge pulled in by FarEdgeInset, so that it lights the last column (row), and then put on
@@ -248,6 +255,9 @@ private:
                       bool aligned = false);
     /// Asks for a repaint of the whole inside.
     void updateInside();
+    /// The canvas's pixel map for an inside of `inside` logical pixels, made again only when
+    /// the scale, the inside, the image's device pixel ratio or the pen changed since.
+    const PixelMap& map(QSize inside) const;
     QPointF userPosition(const QMouseEvent* event) const;
 
     float scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 100, scaleHeight_ = 250;
@@ -263,6 +273,16 @@ private:
     /// for its own area.
     bool insideUpdatePending_ = false;
     mutable QSize pendingInside_; ///< the inside the image was made for
+    /// What the pixel map was made for, and the map.
+    struct MapInputs {
+        float left, top, width, height;
+        QSize inside;
+        qreal ratio;
+        int pen;
+        bool operator==(const MapInputs&) const = default;
+    };
+    mutable std::optional<MapInputs> mapInputs_;
+    mutable PixelMap map_;
     bool recording_ = false;
     qreal pixelRatioOverride_ = 0;
     std::vector<DrawnSegment> segments_;
