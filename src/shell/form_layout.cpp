@@ -20,6 +20,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace trazeline {
 
@@ -50,20 +52,30 @@ template <auto Member> void Into(Controls& ui, QWidget* control) {
     Q_ASSERT(ui.*Member);
 }
 
-/// A table row's name and the member its control is reached by, spelled once.
-#define TRAZELINE_CONTROL(member) #member, &Into < &Controls::member>
+/// A table row's name, the member its control is reached by (spelled once) and its position in
+/// the tab order (0 first).
+#define TRAZELINE_CONTROL(member, tab) #member, &Into < &Controls::member>, tab
 
-/// One control: name, the member it is kept in (none for a plain caption), kind, caption or
-/// initial text, tooltip, font, and place in twips.
+/// The tab position of a control the focus never reaches (a plain caption).
+constexpr int NoTab = -1;
+
+/// What an entry field's focus-out applies.
+using Apply = void (frmTrazeline::*)();
+
+/// One control: name, the member it is kept in (none for a plain caption), tab position, kind,
+/// caption or initial text, tooltip, font, place in twips, alignment and, for an entry field,
+/// the apply its focus-out runs.
 struct ControlSpec {
     const char* name;
     MemberSlot member;
+    int tab;
     Kind kind;
     const char* caption;
     const char* tooltip;
     Face face;
     int left, top, width, height;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    Apply apply = nullptr;
 };
 
 constexpr Qt::Alignment Centre = Qt::AlignCenter;
@@ -73,132 +85,134 @@ constexpr Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
 // everything else is placed around them.
 const ControlSpec ControlTable[] = {
     // Top strip
-    {TRAZELINE_CONTROL(cboCom), Kind::Combo, "COM 1",
+    {TRAZELINE_CONTROL(cboCom, 41), Kind::Combo, "COM 1",
      "Selects the COM port on which the Tarnik is connect", Face::Default, 60, 120, 1395, 315},
-    {TRAZELINE_CONTROL(chkConnect), Kind::Check, "&Connect", "Connects/disconnects to the Tarnik",
-     Face::Bold, 1575, 30, 1275, 255},
-    {TRAZELINE_CONTROL(chkPlot), Kind::Check, "&Plot Data", "Accepts incoming data for plotting",
-     Face::Bold, 1575, 300, 1275, 255},
-    {TRAZELINE_CONTROL(cmdResetPlot), Kind::Button, "&Reset", "Reset the plot to time zero",
+    {TRAZELINE_CONTROL(chkConnect, 19), Kind::Check, "&Connect",
+     "Connects/disconnects to the Tarnik", Face::Bold, 1575, 30, 1275, 255},
+    {TRAZELINE_CONTROL(chkPlot, 14), Kind::Check, "&Plot Data",
+     "Accepts incoming data for plotting", Face::Bold, 1575, 300, 1275, 255},
+    {TRAZELINE_CONTROL(cmdResetPlot, 16), Kind::Button, "&Reset", "Reset the plot to time zero",
      Face::Bold, 2970, 90, 915, 375},
-    {"Label15", nullptr, Kind::Label, "When data points reach max:", "", Face::Default, 3960, 60,
-     1395, 480, Right},
-    {TRAZELINE_CONTROL(optStop), Kind::Option, "Stop Plot",
+    {"Label15", nullptr, NoTab, Kind::Label, "When data points reach max:", "", Face::Default, 3960,
+     60, 1395, 480, Right},
+    {TRAZELINE_CONTROL(optStop, 18), Kind::Option, "Stop Plot",
      "When the maximum number of data points are collected, the plot stops", Face::Default, 5430,
      30, 1395, 255},
-    {TRAZELINE_CONTROL(optRestart), Kind::Option, "Restart",
+    {TRAZELINE_CONTROL(optRestart, 17), Kind::Option, "Restart",
      "When the maximum number of data points are collected, the plot restarts", Face::Default, 5430,
      300, 1395, 255},
-    {TRAZELINE_CONTROL(Picture1), Kind::Picture, "", "Click for 'About', F1 for help.",
+    {TRAZELINE_CONTROL(Picture1, 20), Kind::Picture, "", "Click for 'About', F1 for help.",
      Face::Default, 7290, 90, 1920, 435},
     // Left column
-    {TRAZELINE_CONTROL(cboASpans), Kind::Combo, "Range", "Selects preset min and max range values",
-     Face::Default, 45, 855, 915, 315},
-    {"Label1", nullptr, Kind::Label, "Span", "", Face::Default, 45, 1260, 915, 225, Centre},
-    {TRAZELINE_CONTROL(cmdScaleUp), Kind::Button, "+", "Doubles the span of analog values",
+    {TRAZELINE_CONTROL(cboASpans, 11), Kind::Combo, "Range",
+     "Selects preset min and max range values", Face::Default, 45, 855, 915, 315},
+    {"Label1", nullptr, NoTab, Kind::Label, "Span", "", Face::Default, 45, 1260, 915, 225, Centre},
+    {TRAZELINE_CONTROL(cmdScaleUp, 3), Kind::Button, "+", "Doubles the span of analog values",
      Face::Bold, 90, 1485, 405, 345},
-    {TRAZELINE_CONTROL(cmdScaleDown), Kind::Button, "-", "Halves the span of analog values",
+    {TRAZELINE_CONTROL(cmdScaleDown, 4), Kind::Button, "-", "Halves the span of analog values",
      Face::Bold, 510, 1485, 405, 345},
-    {"Label2", nullptr, Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225},
-    {TRAZELINE_CONTROL(cmdOffsetDown), Kind::Button, "+",
+    {"Label2", nullptr, NoTab, Kind::Label, "Y Position", "", Face::Default, 45, 1950, 915, 225},
+    {TRAZELINE_CONTROL(cmdOffsetDown, 6), Kind::Button, "+",
      "Shifts the plot displayed plot up 10% of the span", Face::Bold, 90, 2175, 405, 345},
-    {TRAZELINE_CONTROL(cmdOffsetUp), Kind::Button, "-",
+    {TRAZELINE_CONTROL(cmdOffsetUp, 5), Kind::Button, "-",
      "Shifts the plot display down 10% of the span", Face::Bold, 510, 2175, 405, 345},
-    {"Label3", nullptr, Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225},
-    {TRAZELINE_CONTROL(txtMult), Kind::Field, "1", "Value which incoming data is multiplied by",
-     Face::Default, 90, 2865, 825, 285, Centre},
-    {TRAZELINE_CONTROL(chkSaveData), Kind::WrapCheck, "Save data to file",
+    {"Label3", nullptr, NoTab, Kind::Label, "Multiplier", "", Face::Default, 45, 2640, 915, 225},
+    {TRAZELINE_CONTROL(txtMult, 13), Kind::Field, "1", "Value which incoming data is multiplied by",
+     Face::Default, 90, 2865, 825, 285, Centre, &frmTrazeline::txtMult_LostFocus},
+    {TRAZELINE_CONTROL(chkSaveData, 39), Kind::WrapCheck, "Save data to file",
      "Save analog and binary data to tarnikdat.txt", Face::Default, 45, 3300, 1020, 450},
-    {TRAZELINE_CONTROL(cmdDelDat), Kind::WrapButton, "Delete Data File", "Deletes tarnik.txt",
+    {TRAZELINE_CONTROL(cmdDelDat, 40), Kind::WrapButton, "Delete Data File", "Deletes tarnik.txt",
      Face::Default, 60, 3795, 960, 480},
-    {TRAZELINE_CONTROL(chkMsgTimeStamp), Kind::Check, "Time stamp",
+    {TRAZELINE_CONTROL(chkMsgTimeStamp, 38), Kind::Check, "Time stamp",
      "Time stamps messages (in files also) and data file.", Face::Default, 45, 5085, 1485, 255},
-    {TRAZELINE_CONTROL(cmdClearMsgs), Kind::Button, "Clear Messages", "Clears messages in listbox",
-     Face::Default, 60, 5400, 1455, 330},
-    {TRAZELINE_CONTROL(chkSaveMsgs), Kind::WrapCheck, "Save messages to file",
+    {TRAZELINE_CONTROL(cmdClearMsgs, 23), Kind::Button, "Clear Messages",
+     "Clears messages in listbox", Face::Default, 60, 5400, 1455, 330},
+    {TRAZELINE_CONTROL(chkSaveMsgs, 36), Kind::WrapCheck, "Save messages to file",
      "Saves messages to tarnikmsg.txt", Face::Default, 45, 5820, 1485, 420},
-    {TRAZELINE_CONTROL(cmdDelMsgFile), Kind::Button, "Delete Msg File", "Deletes tarnikmsg.txt",
+    {TRAZELINE_CONTROL(cmdDelMsgFile, 37), Kind::Button, "Delete Msg File", "Deletes tarnikmsg.txt",
      Face::Default, 60, 6330, 1455, 330},
     // Plot block
-    {TRAZELINE_CONTROL(txtUserStatus), Kind::Field, "User Status",
+    {TRAZELINE_CONTROL(txtUserStatus, 34), Kind::Field, "User Status",
      "Displays Tarnik programmable Messages", Face::Bold, 1575, 585, 6060, 270, Centre},
-    {TRAZELINE_CONTROL(PicData), Kind::Canvas, "", "", Face::Default, 1575, 855, 6060, 3810},
-    {TRAZELINE_CONTROL(txtMax), Kind::Field, "250",
+    {TRAZELINE_CONTROL(PicData, 0), Kind::Canvas, "", "", Face::Default, 1575, 855, 6060, 3810},
+    {TRAZELINE_CONTROL(txtMax, 1), Kind::Field, "250",
      "Displays/changes the maximum analog value of the plot", Face::Small, 1050, 750, 510, 240,
-     Centre},
-    {TRAZELINE_CONTROL(txtMin), Kind::Field, "0",
+     Centre, &frmTrazeline::txtMax_LostFocus},
+    {TRAZELINE_CONTROL(txtMin, 2), Kind::Field, "0",
      "Displays/changes the minimum analog value on the plot", Face::Small, 1050, 4530, 510, 240,
-     Centre},
-    {TRAZELINE_CONTROL(txtTimeMin), Kind::Field, "0",
-     "Displays/changes the minimum seconds on the plot", Face::Small, 1575, 4695, 570, 240, Centre},
-    {TRAZELINE_CONTROL(txtTimeMax), Kind::Field, "100",
-     "Displays/changes number of seconds on the plot", Face::Small, 7065, 4695, 570, 240, Centre},
-    {TRAZELINE_CONTROL(hscTime), Kind::Scroll, "", "", Face::Default, 1575, 4980, 3585, 255},
-    {TRAZELINE_CONTROL(chkAutoShift), Kind::Check, "Enable Shift",
+     Centre, &frmTrazeline::txtMin_LostFocus},
+    {TRAZELINE_CONTROL(txtTimeMin, 7), Kind::Field, "0",
+     "Displays/changes the minimum seconds on the plot", Face::Small, 1575, 4695, 570, 240, Centre,
+     &frmTrazeline::txtTimeMin_LostFocus},
+    {TRAZELINE_CONTROL(txtTimeMax, 8), Kind::Field, "100",
+     "Displays/changes number of seconds on the plot", Face::Small, 7065, 4695, 570, 240, Centre,
+     &frmTrazeline::txtTimeMax_LostFocus},
+    {TRAZELINE_CONTROL(hscTime, 15), Kind::Scroll, "", "", Face::Default, 1575, 4980, 3585, 255},
+    {TRAZELINE_CONTROL(chkAutoShift, 22), Kind::Check, "Enable Shift",
      "Enables the plot to shift when collectiing data", Face::Default, 5250, 4980, 1305, 255},
-    {"Label4", nullptr, Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225},
-    {TRAZELINE_CONTROL(cmdTimeUp), Kind::Button, "+", "Doubles the span of seconds on the plot",
+    {"Label4", nullptr, NoTab, Kind::Label, "Time Span:", "", Face::Default, 6615, 4950, 1020, 225},
+    {TRAZELINE_CONTROL(cmdTimeUp, 9), Kind::Button, "+", "Doubles the span of seconds on the plot",
      Face::Bold, 6660, 5175, 450, 315},
-    {TRAZELINE_CONTROL(cmdTimeDown), Kind::Button, "-", "Halves the span of seconds on the plot",
-     Face::Bold, 7140, 5175, 450, 315},
-    {TRAZELINE_CONTROL(lstMsgs), Kind::List, "", "", Face::Default, 1575, 5520, 7665, 1230},
+    {TRAZELINE_CONTROL(cmdTimeDown, 10), Kind::Button, "-",
+     "Halves the span of seconds on the plot", Face::Bold, 7140, 5175, 450, 315},
+    {TRAZELINE_CONTROL(lstMsgs, 12), Kind::List, "", "", Face::Default, 1575, 5520, 7665, 1230},
     // Readout column
-    {"Label12", nullptr, Kind::Label, "Data Points", "", Face::Bold, 7725, 660, 1515, 225, Centre},
-    {"Label13", nullptr, Kind::Label, "Max", "", Face::Default, 7725, 885, 690, 210, Centre},
-    {"Label14", nullptr, Kind::Label, "Current", "", Face::Default, 8550, 885, 690, 210},
-    {TRAZELINE_CONTROL(txtMaxSamples), Kind::Field, "200",
+    {"Label12", nullptr, NoTab, Kind::Label, "Data Points", "", Face::Bold, 7725, 660, 1515, 225,
+     Centre},
+    {"Label13", nullptr, NoTab, Kind::Label, "Max", "", Face::Default, 7725, 885, 690, 210, Centre},
+    {"Label14", nullptr, NoTab, Kind::Label, "Current", "", Face::Default, 8550, 885, 690, 210},
+    {TRAZELINE_CONTROL(txtMaxSamples, 29), Kind::Field, "200",
      "Defines the maximum number of data points to collect", Face::Default, 7725, 1095, 690, 285,
-     Centre},
-    {TRAZELINE_CONTROL(TxtCurrentSample), Kind::Field, "0",
+     Centre, &frmTrazeline::txtMaxSamples_LostFocus},
+    {TRAZELINE_CONTROL(TxtCurrentSample, 28), Kind::Field, "0",
      "Displays the value of current data point", Face::Default, 8550, 1095, 690, 285, Centre},
-    {"Label10", nullptr, Kind::Label, "Last Analog Data", "", Face::Bold, 7725, 1425, 1515, 225,
+    {"Label10", nullptr, NoTab, Kind::Label, "Last Analog Data", "", Face::Bold, 7725, 1425, 1515,
+     225, Centre},
+    {"Label5", nullptr, NoTab, Kind::Label, "Time", "", Face::Default, 7725, 1650, 690, 210,
      Centre},
-    {"Label5", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 1650, 690, 210, Centre},
-    {"Label7", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 1650, 690, 210, Centre},
-    {TRAZELINE_CONTROL(txtDataTime), Kind::Field, "", "Displays the time of the last analog value",
-     Face::Default, 7725, 1860, 690, 285},
-    {TRAZELINE_CONTROL(txtDataVal), Kind::Field, "", "Displays value of the last analog data",
+    {"Label7", nullptr, NoTab, Kind::Label, "Value", "", Face::Default, 8550, 1650, 690, 210,
+     Centre},
+    {TRAZELINE_CONTROL(txtDataTime, 33), Kind::Field, "",
+     "Displays the time of the last analog value", Face::Default, 7725, 1860, 690, 285},
+    {TRAZELINE_CONTROL(txtDataVal, 32), Kind::Field, "", "Displays value of the last analog data",
      Face::Default, 8550, 1860, 690, 285},
-    {"Label11", nullptr, Kind::Label, "Plot Pointer", "", Face::Bold, 7725, 2190, 1515, 225,
+    {"Label11", nullptr, NoTab, Kind::Label, "Plot Pointer", "", Face::Bold, 7725, 2190, 1515, 225,
      Centre},
-    {"Label8", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 2415, 690, 210, Centre},
-    {"Label9", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 2415, 690, 210, Centre},
-    {TRAZELINE_CONTROL(txtPlotTime), Kind::Field, "",
+    {"Label8", nullptr, NoTab, Kind::Label, "Time", "", Face::Default, 7725, 2415, 690, 210,
+     Centre},
+    {"Label9", nullptr, NoTab, Kind::Label, "Value", "", Face::Default, 8550, 2415, 690, 210,
+     Centre},
+    {TRAZELINE_CONTROL(txtPlotTime, 31), Kind::Field, "",
      "Displays the time defined by the mouse pointer on the plot", Face::Default, 7725, 2625, 690,
      285},
-    {TRAZELINE_CONTROL(txtPlotVal), Kind::Field, "",
+    {TRAZELINE_CONTROL(txtPlotVal, 30), Kind::Field, "",
      "Defines the value defined by the mouse pointer on the plot", Face::Default, 8550, 2625, 690,
      285},
-    {"Label21", nullptr, Kind::Label, "Maximum", "", Face::Bold, 7725, 2955, 1515, 225, Centre},
-    {"Label18", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 3180, 690, 210, Centre},
-    {"Label17", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 3180, 690, 210, Centre},
-    {TRAZELINE_CONTROL(txtMaxTime), Kind::Field, "",
+    {"Label21", nullptr, NoTab, Kind::Label, "Maximum", "", Face::Bold, 7725, 2955, 1515, 225,
+     Centre},
+    {"Label18", nullptr, NoTab, Kind::Label, "Time", "", Face::Default, 7725, 3180, 690, 210,
+     Centre},
+    {"Label17", nullptr, NoTab, Kind::Label, "Value", "", Face::Default, 8550, 3180, 690, 210,
+     Centre},
+    {TRAZELINE_CONTROL(txtMaxTime, 26), Kind::Field, "",
      "Display the time of the maximum value since last reset", Face::Default, 7725, 3390, 690, 285},
-    {TRAZELINE_CONTROL(txtMaxVal), Kind::Field, "", "Displays the maximum value since last reset",
-     Face::Default, 8550, 3390, 690, 285},
-    {"Label22", nullptr, Kind::Label, "Minimum", "", Face::Bold, 7725, 3720, 1515, 225, Centre},
-    {"Label20", nullptr, Kind::Label, "Time", "", Face::Default, 7725, 3945, 690, 210, Centre},
-    {"Label19", nullptr, Kind::Label, "Value", "", Face::Default, 8550, 3945, 690, 210, Centre},
-    {TRAZELINE_CONTROL(txtMinTime), Kind::Field, "",
+    {TRAZELINE_CONTROL(txtMaxVal, 27), Kind::Field, "",
+     "Displays the maximum value since last reset", Face::Default, 8550, 3390, 690, 285},
+    {"Label22", nullptr, NoTab, Kind::Label, "Minimum", "", Face::Bold, 7725, 3720, 1515, 225,
+     Centre},
+    {"Label20", nullptr, NoTab, Kind::Label, "Time", "", Face::Default, 7725, 3945, 690, 210,
+     Centre},
+    {"Label19", nullptr, NoTab, Kind::Label, "Value", "", Face::Default, 8550, 3945, 690, 210,
+     Centre},
+    {TRAZELINE_CONTROL(txtMinTime, 24), Kind::Field, "",
      "Display the time of the mimimum value since last reset", Face::Default, 7725, 4155, 690, 285},
-    {TRAZELINE_CONTROL(txtMinVal), Kind::Field, "", "Displays the minimum value since last reset",
-     Face::Default, 8550, 4155, 690, 285},
-    {TRAZELINE_CONTROL(cmdClearMM), Kind::Button, "Clear Min/Max",
+    {TRAZELINE_CONTROL(txtMinVal, 25), Kind::Field, "",
+     "Displays the minimum value since last reset", Face::Default, 8550, 4155, 690, 285},
+    {TRAZELINE_CONTROL(cmdClearMM, 21), Kind::Button, "Clear Min/Max",
      "Clears the Min and Max values and times", Face::Default, 7725, 4530, 1515, 330},
-    {TRAZELINE_CONTROL(chkRstMMClear), Kind::WrapCheck, "Clear min/max on reset",
+    {TRAZELINE_CONTROL(chkRstMMClear, 35), Kind::WrapCheck, "Clear min/max on reset",
      "Enables clear of min/max on a reset", Face::Default, 7725, 4905, 1515, 420},
 };
-
-const char* const TabOrder[] = {
-    "PicData",       "txtMax",        "txtMin",        "cmdScaleUp",       "cmdScaleDown",
-    "cmdOffsetUp",   "cmdOffsetDown", "txtTimeMin",    "txtTimeMax",       "cmdTimeUp",
-    "cmdTimeDown",   "cboASpans",     "lstMsgs",       "txtMult",          "chkPlot",
-    "hscTime",       "cmdResetPlot",  "optRestart",    "optStop",          "chkConnect",
-    "Picture1",      "cmdClearMM",    "chkAutoShift",  "cmdClearMsgs",     "txtMinTime",
-    "txtMinVal",     "txtMaxTime",    "txtMaxVal",     "TxtCurrentSample", "txtMaxSamples",
-    "txtPlotVal",    "txtPlotTime",   "txtDataVal",    "txtDataTime",      "txtUserStatus",
-    "chkRstMMClear", "chkSaveMsgs",   "cmdDelMsgFile", "chkMsgTimeStamp",  "chkSaveData",
-    "cmdDelDat",     "cboCom"};
 
 /// The About window shows as a splash at start for this long (Timer2).
 constexpr int SplashMs = 5000; // milliseconds
@@ -251,6 +265,18 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
 }
 
 } // namespace
+
+std::vector<frmTrazeline::FieldApply> frmTrazeline::EntryFields() const {
+    std::vector<FieldApply> fields;
+    for (const ControlSpec& entry : ControlTable) {
+        if (entry.apply) {
+            fields.push_back(
+                {findChild<QLineEdit*>(QString::fromLatin1(entry.name), Qt::FindDirectChildrenOnly),
+                 entry.apply});
+        }
+    }
+    return fields;
+}
 
 void frmTrazeline::BuildControls() {
     const double dpi = screen() ? screen()->logicalDotsPerInchX() : 96.0;
@@ -361,14 +387,17 @@ void frmTrazeline::BuildControls() {
     ui.Timer2->setObjectName(QStringLiteral("Timer2"));
     ui.Timer2->setInterval(SplashMs);
 
-    QWidget* previous = nullptr;
-    for (const char* name : TabOrder) {
-        auto* w = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-        Q_ASSERT(w);
-        if (previous) {
-            setTabOrder(previous, w);
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const ControlSpec& entry : ControlTable) {
+        if (entry.tab != NoTab) {
+            tabOrder.emplace_back(entry.tab, findChild<QWidget*>(QString::fromLatin1(entry.name),
+                                                                 Qt::FindDirectChildrenOnly));
         }
-        previous = w;
+    }
+    std::sort(tabOrder.begin(), tabOrder.end());
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        Q_ASSERT(tabOrder[i - 1].first != tabOrder[i].first);
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
     }
 
     // The client area is fixed; the frame stays sizable but nothing moves or scales with it,

@@ -80,9 +80,8 @@ void frmTrazeline::WireEvents() {
             &frmTrazeline::mnuCopyPointer_Click);
 
     // Entry fields apply on focus-out (eventFilter); the logo opens About on a click.
-    for (QLineEdit* field :
-         {ui.txtMax, ui.txtMin, ui.txtTimeMax, ui.txtTimeMin, ui.txtMult, ui.txtMaxSamples}) {
-        field->installEventFilter(this);
+    for (const FieldApply& entry : EntryFields()) {
+        entry.field->installEventFilter(this);
     }
     ui.Picture1->installEventFilter(this);
     // Access keys move the focus before they click; Enter clicks a focused push button; the
@@ -139,19 +138,8 @@ bool frmTrazeline::eventFilter(QObject* watched, QEvent* event) {
         // Switching to another window or opening a popup is not leaving the field.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            // Each entry field and the apply its focus-out runs.
-            const struct {
-                QLineEdit* field;
-                void (frmTrazeline::*apply)();
-            } applies[] = {
-                {ui.txtMax, &frmTrazeline::txtMax_LostFocus},
-                {ui.txtMin, &frmTrazeline::txtMin_LostFocus},
-                {ui.txtTimeMax, &frmTrazeline::txtTimeMax_LostFocus},
-                {ui.txtTimeMin, &frmTrazeline::txtTimeMin_LostFocus},
-                {ui.txtMult, &frmTrazeline::txtMult_LostFocus},
-                {ui.txtMaxSamples, &frmTrazeline::txtMaxSamples_LostFocus},
-            };
-            for (const auto& [field, apply] : applies) {
+            // Each entry field of the control table runs its apply.
+            for (const auto& [field, apply] : EntryFields()) {
                 if (watched == field) {
                     RunUserAction(field, [this, apply = apply] { (this->*apply)(); });
                 }

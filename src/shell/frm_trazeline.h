@@ -270,7 +270,15 @@ private:
     friend class testing::WindowProbe;
 
     // --- Construction and wiring (shell/form_layout.cpp, form_wiring.cpp) ---
+    /// Makes every control from the control table: its place, texts, font and tab position.
     void BuildControls();
+    /// An entry field and the apply its focus-out runs.
+    struct FieldApply {
+        QLineEdit* field;
+        void (frmTrazeline::*apply)();
+    };
+    /// The entry fields of the control table, each with its apply.
+    std::vector<FieldApply> EntryFields() const;
     void WireEvents();
 
     // --- Connection (shell/connection.cpp) ---

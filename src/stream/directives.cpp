@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <string_view>
 
 namespace trazeline {
@@ -57,7 +57,7 @@ struct frmTrazeline::Directives {
         /// A range directive: its only drawing is the full redraw it ends with.
         bool range = false;
     };
-    static const std::array<Row, 22> rows;
+    static const Row rows[];
     /// The row of a line's directive, or null for one that names none.
     static const Row* Find(const std::string& line);
     static void SelectPresetRange(frmTrazeline& w, const std::string& argument);
@@ -98,7 +98,7 @@ void frmTrazeline::Directives::SelectPresetRange(frmTrazeline& w, const std::str
 
 // Each action sets the control the user would set and runs what the user's action would run;
 // every step that fails is skipped and the next one runs.
-const std::array<frmTrazeline::Directives::Row, 22> frmTrazeline::Directives::rows{{
+const frmTrazeline::Directives::Row frmTrazeline::Directives::rows[] = {
     {"SPAN", [](frmTrazeline& w, const std::string& a) { SelectPresetRange(w, a); }, true},
     {"AMAX",
      [](frmTrazeline& w, const std::string& a) {
@@ -152,13 +152,13 @@ const std::array<frmTrazeline::Directives::Row, 22> frmTrazeline::Directives::ro
     {"DELM", [](frmTrazeline& w, const std::string&) { w.DelMsgFile(); }},
     {"DELD", [](frmTrazeline& w, const std::string&) { w.DelDatFile(); }},
     {"BELL", [](frmTrazeline& w, const std::string&) { w.seams.reporter->Beep(); }},
-}};
+};
 
 const frmTrazeline::Directives::Row* frmTrazeline::Directives::Find(const std::string& line) {
     const std::string keyword = Keyword(line);
-    const auto found =
-        std::find_if(rows.begin(), rows.end(), [&](const Row& d) { return d.keyword == keyword; });
-    return found != rows.end() ? &*found : nullptr;
+    const auto found = std::find_if(std::begin(rows), std::end(rows),
+                                    [&](const Row& d) { return d.keyword == keyword; });
+    return found != std::end(rows) ? &*found : nullptr;
 }
 
 bool frmTrazeline::IsRangeDirective(const std::string& line) {
