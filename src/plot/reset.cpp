@@ -27,8 +27,8 @@ void frmTrazeline::cmdResetPlot_Click() {
     samples.AnalogCount = 0;
     timeBase.StartTime = ReadClock();
     SetTimeScrollPosition(0);
-    if (ui.txtTimeMin->text() != QLatin1String("0")) {
-        ui.txtTimeMin->setText(QStringLiteral("0")); // a new text is laid out anew
+    if (ui.txtTimeMin->text() != QLatin1String("0")) { // a new text is laid out anew
+        SetFieldText(ui.txtTimeMin, QStringLiteral("0"), FieldWrite::AtOnce);
     }
     txtTimeMin_LostFocus();
     last.BinPrevTime.reset();

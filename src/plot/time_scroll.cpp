@@ -19,8 +19,9 @@ void frmTrazeline::hscTime_Change() {
     const double span = limits.TMax - limits.TMin;
     const std::int64_t left =
         core::TimeScrollSeconds(ui.hscTime->value(), timeScroll.SecondsPerStep);
-    ui.txtTimeMin->setText(QString::number(left));
-    ui.txtTimeMax->setText(QString::fromStdString(NumberText(span + double(left))));
+    SetFieldText(ui.txtTimeMin, QString::number(left), FieldWrite::AtOnce);
+    SetFieldText(ui.txtTimeMax, QString::fromStdString(NumberText(span + double(left))),
+                 FieldWrite::AtOnce);
     txtTimeMin_LostFocus();
 }
 

@@ -358,10 +358,16 @@ private:
     /// analog lines ends, before anything else can read or show the fields, or, for lines from
     /// the port, right before the window's next repaint (at most one display frame later).
     void ShowHeldFields();
-    /// Sets a field the analog handler writes; during a run of lines the text is kept back and
-    /// only the last one per field is shown (ShowHeldFields). A text that does not change is not
-    /// set again.
-    void SetFieldText(QLineEdit* field, const QString& text);
+    /// When a field text written during a run of lines shows.
+    enum class FieldWrite {
+        Held,  ///< a readout of the line handlers: kept back, only the last text shown
+        AtOnce ///< an entry field or the pointer readout: set now, as what follows reads it
+    };
+    /// Writes a field's text: every field the window writes is written here. A held text is
+    /// kept back during a run of lines, only the last one per field is shown (ShowHeldFields),
+    /// and one that does not change is not set again. A text set outside a run, or at once,
+    /// replaces one still held for the field.
+    void SetFieldText(QLineEdit* field, const QString& text, FieldWrite write = FieldWrite::Held);
     /// The text of such a field, the held one included.
     QString FieldText(const QLineEdit* field) const;
     /// Runs `step` now, outside a run of lines; during one, leaves it to the run's end, which

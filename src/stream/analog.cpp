@@ -101,8 +101,8 @@ void frmTrazeline::ShiftTimeWindow(double t) {
                 throw Failure("the time window's span cannot be read");
             }
             const double span = *right - *left;
-            ui.txtTimeMin->setText(Shown(t - span / 2));
-            ui.txtTimeMax->setText(Shown(t + span / 2));
+            SetFieldText(ui.txtTimeMin, Shown(t - span / 2), FieldWrite::AtOnce);
+            SetFieldText(ui.txtTimeMax, Shown(t + span / 2), FieldWrite::AtOnce);
             Attempt([&] { txtTimeMin_LostFocus(); });
         });
     }

@@ -43,8 +43,8 @@ QString LiteralTitle(const std::string& argument) {
     return Text(argument).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
 }
 
-void ShowNumberOf(QLineEdit* field, const std::string& argument) {
-    field->setText(QString::fromStdString(NumberText(LeadingNumber(argument))));
+QString NumberOf(const std::string& argument) {
+    return QString::fromStdString(NumberText(LeadingNumber(argument)));
 }
 
 } // namespace
@@ -102,26 +102,26 @@ const frmTrazeline::Directives::Row frmTrazeline::Directives::rows[] = {
     {"SPAN", [](frmTrazeline& w, const std::string& a) { SelectPresetRange(w, a); }, true},
     {"AMAX",
      [](frmTrazeline& w, const std::string& a) {
-         Attempt([&] { ShowNumberOf(w.ui.txtMax, a); });
+         Attempt([&] { w.SetFieldText(w.ui.txtMax, NumberOf(a), FieldWrite::AtOnce); });
          Attempt([&] { w.txtMax_LostFocus(); });
          Attempt([&] { w.redraw(); });
      },
      true},
     {"AMIN",
      [](frmTrazeline& w, const std::string& a) {
-         Attempt([&] { ShowNumberOf(w.ui.txtMin, a); });
+         Attempt([&] { w.SetFieldText(w.ui.txtMin, NumberOf(a), FieldWrite::AtOnce); });
          Attempt([&] { w.txtMax_LostFocus(); });
      },
      true},
     {"TMAX",
      [](frmTrazeline& w, const std::string& a) {
-         Attempt([&] { ShowNumberOf(w.ui.txtTimeMax, a); });
+         Attempt([&] { w.SetFieldText(w.ui.txtTimeMax, NumberOf(a), FieldWrite::AtOnce); });
          Attempt([&] { w.txtTimeMax_LostFocus(); });
      },
      true},
     {"AMUL",
      [](frmTrazeline& w, const std::string& a) {
-         Attempt([&] { ShowNumberOf(w.ui.txtMult, a); });
+         Attempt([&] { w.SetFieldText(w.ui.txtMult, NumberOf(a), FieldWrite::AtOnce); });
          Attempt([&] {
              w.limits.AMul = LeadingNumber(a);
              w.ClearMark(w.ui.txtMult);
@@ -131,7 +131,7 @@ const frmTrazeline::Directives::Row frmTrazeline::Directives::rows[] = {
     {"RSET", [](frmTrazeline& w, const std::string&) { Attempt([&] { w.cmdResetPlot_Click(); }); }},
     {"PNTS",
      [](frmTrazeline& w, const std::string& a) {
-         Attempt([&] { ShowNumberOf(w.ui.txtMaxSamples, a); });
+         Attempt([&] { w.SetFieldText(w.ui.txtMaxSamples, NumberOf(a), FieldWrite::AtOnce); });
          Attempt([&] {
              w.limits.MaxSamples = LeadingNumber(a);
              w.ClearMark(w.ui.txtMaxSamples);
@@ -141,7 +141,7 @@ const frmTrazeline::Directives::Row frmTrazeline::Directives::rows[] = {
     {"MAXR", [](frmTrazeline& w, const std::string&) { w.ui.optRestart->setChecked(true); }},
     {"CLMM", [](frmTrazeline& w, const std::string&) { w.cmdClearMM_Click(); }},
     {"CMMR", [](frmTrazeline& w, const std::string& a) { w.ui.chkRstMMClear->setChecked(On(a)); }},
-    {"USRS", [](frmTrazeline& w, const std::string& a) { w.ui.txtUserStatus->setText(Text(a)); }},
+    {"USRS", [](frmTrazeline& w, const std::string& a) { w.SetFieldText(w.ui.txtUserStatus, Text(a), FieldWrite::AtOnce); }},
     {"SHFT", [](frmTrazeline& w, const std::string& a) { w.ui.chkAutoShift->setChecked(On(a)); }},
     {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(LiteralTitle(a)); }},
     {"CLRM", [](frmTrazeline& w, const std::string&) { w.cmdClearMsgs_Click(); }},

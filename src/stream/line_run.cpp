@@ -40,10 +40,10 @@ void frmTrazeline::RunOfLines::End(bool stopped) {
     }
 }
 
-void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text) {
+void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text, FieldWrite write) {
     auto held = std::find_if(run_.heldFields.begin(), run_.heldFields.end(),
                              [field](const LineRun::HeldField& h) { return h.field == field; });
-    if (run_.active) {
+    if (run_.active && write == FieldWrite::Held) {
         if (held != run_.heldFields.end()) {
             held->text = text;
         } else {
@@ -55,7 +55,7 @@ void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text) {
     if (held != run_.heldFields.end()) {
         run_.heldFields.erase(held);
     }
-    if (field->text() != text) {
+    if (write == FieldWrite::AtOnce || field->text() != text) {
         field->setText(text);
     }
 }

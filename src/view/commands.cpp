@@ -8,8 +8,8 @@
 namespace trazeline {
 
 namespace {
-void WriteNumber(QLineEdit* field, double value) {
-    field->setText(QString::fromStdString(NumberText(value)));
+QString Number(double value) {
+    return QString::fromStdString(NumberText(value));
 }
 } // namespace
 
@@ -17,22 +17,26 @@ void WriteNumber(QLineEdit* field, double value) {
 // already been applied by its focus-out when the button took the focus.
 
 void frmTrazeline::cmdScaleUp_Click() {
-    WriteNumber(ui.txtMax, limits.AMin + 2 * (limits.AMax - limits.AMin));
+    SetFieldText(ui.txtMax, Number(limits.AMin + 2 * (limits.AMax - limits.AMin)),
+                 FieldWrite::AtOnce);
     txtMax_LostFocus();
 }
 
 void frmTrazeline::cmdScaleDown_Click() {
-    WriteNumber(ui.txtMax, limits.AMin + (limits.AMax - limits.AMin) / 2);
+    SetFieldText(ui.txtMax, Number(limits.AMin + (limits.AMax - limits.AMin) / 2),
+                 FieldWrite::AtOnce);
     txtMax_LostFocus();
 }
 
 void frmTrazeline::cmdTimeUp_Click() {
-    WriteNumber(ui.txtTimeMax, limits.TMin + 2 * (limits.TMax - limits.TMin));
+    SetFieldText(ui.txtTimeMax, Number(limits.TMin + 2 * (limits.TMax - limits.TMin)),
+                 FieldWrite::AtOnce);
     txtTimeMax_LostFocus();
 }
 
 void frmTrazeline::cmdTimeDown_Click() {
-    WriteNumber(ui.txtTimeMax, limits.TMin + (limits.TMax - limits.TMin) / 2);
+    SetFieldText(ui.txtTimeMax, Number(limits.TMin + (limits.TMax - limits.TMin) / 2),
+                 FieldWrite::AtOnce);
     txtTimeMin_LostFocus();
 }
 
@@ -40,8 +44,8 @@ void frmTrazeline::cmdOffsetDown_Click() {
     const double step = (limits.AMax - limits.AMin) * 0.1;
     const double top = limits.AMax - step;
     const double bottom = limits.AMin - step;
-    WriteNumber(ui.txtMax, top);
-    WriteNumber(ui.txtMin, bottom);
+    SetFieldText(ui.txtMax, Number(top), FieldWrite::AtOnce);
+    SetFieldText(ui.txtMin, Number(bottom), FieldWrite::AtOnce);
     txtMax_LostFocus();
 }
 
@@ -49,8 +53,8 @@ void frmTrazeline::cmdOffsetUp_Click() {
     const double step = (limits.AMax - limits.AMin) * 0.1;
     const double top = limits.AMax + step;
     const double bottom = limits.AMin + step;
-    WriteNumber(ui.txtMax, top);
-    WriteNumber(ui.txtMin, bottom);
+    SetFieldText(ui.txtMax, Number(top), FieldWrite::AtOnce);
+    SetFieldText(ui.txtMin, Number(bottom), FieldWrite::AtOnce);
     txtMax_LostFocus();
 }
 
@@ -66,8 +70,8 @@ void frmTrazeline::cboASpans_Click() {
     }
     const double low = LeadingNumber(std::string_view(text).substr(0, comma));
     const double high = LeadingNumber(std::string_view(text).substr(comma + 1));
-    WriteNumber(ui.txtMin, low);
-    WriteNumber(ui.txtMax, high);
+    SetFieldText(ui.txtMin, Number(low), FieldWrite::AtOnce);
+    SetFieldText(ui.txtMax, Number(high), FieldWrite::AtOnce);
     txtMin_LostFocus();
 }
 

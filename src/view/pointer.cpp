@@ -18,16 +18,16 @@ namespace {
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
 
-void WriteTwoDecimals(QLineEdit* field, double value) {
-    field->setText(QString::fromStdString(TwoDecimalText(value)));
+QString TwoDecimals(double value) {
+    return QString::fromStdString(TwoDecimalText(value));
 }
 
 // A limit the zoom writes must read back as a number: the two-decimal text of 0 is ".", which
 // the time-axis apply refuses, so a text without a digit is written "0".
-void WriteZoomLimit(QLineEdit* field, double value) {
+QString ZoomLimit(double value) {
     const std::string text = TwoDecimalText(value);
     const bool digit = text.find_first_of("0123456789") != std::string::npos;
-    field->setText(digit ? QString::fromStdString(text) : QStringLiteral("0"));
+    return digit ? QString::fromStdString(text) : QStringLiteral("0");
 }
 
 void ShowCrosshair() {
@@ -44,8 +44,9 @@ void ShowDefaultPointer() {
 } // namespace
 
 void frmTrazeline::PicData_MouseMove(int button, int /*shift*/, float x, float y) {
-    WriteTwoDecimals(ui.txtPlotTime, x);
-    WriteTwoDecimals(ui.txtPlotVal, limits.AMin + (limits.AMax - double(y)));
+    SetFieldText(ui.txtPlotTime, TwoDecimals(x), FieldWrite::AtOnce);
+    SetFieldText(ui.txtPlotVal, TwoDecimals(limits.AMin + (limits.AMax - double(y))),
+                 FieldWrite::AtOnce);
     if (zoomBand_ && zoomBand_->isVisible()) {
         if (button == Qt::NoButton) {
             zoomBand_->hide(); // the release went elsewhere
@@ -106,10 +107,11 @@ void frmTrazeline::PicData_MouseUp(int /*button*/, int shift, float x, float y) 
         std::swap(y, *startY);
     }
     // Both analog texts use the limits from before the zoom: the fields are read back only below.
-    WriteZoomLimit(ui.txtMax, limits.AMin + (limits.AMax - double(*startY)));
-    WriteZoomLimit(ui.txtMin, limits.AMin + (limits.AMax - double(y)));
-    WriteZoomLimit(ui.txtTimeMax, x);
-    WriteZoomLimit(ui.txtTimeMin, *startX);
+    SetFieldText(ui.txtMax, ZoomLimit(limits.AMin + (limits.AMax - double(*startY))),
+                 FieldWrite::AtOnce);
+    SetFieldText(ui.txtMin, ZoomLimit(limits.AMin + (limits.AMax - double(y))), FieldWrite::AtOnce);
+    SetFieldText(ui.txtTimeMax, ZoomLimit(x), FieldWrite::AtOnce);
+    SetFieldText(ui.txtTimeMin, ZoomLimit(*startX), FieldWrite::AtOnce);
     bool analogApplied = false;
     try {
         txtMax_LostFocus();
