@@ -51,7 +51,7 @@ void frmTrazeline::SetFieldText(QLineEdit* field, const QString& text, FieldWrit
         }
         return;
     }
-    // Outside a run the text is set now; one still held for the next repaint is older.
+    // Set now: a text still held for the field (for the next repaint, say) is older.
     if (held != run_.heldFields.end()) {
         run_.heldFields.erase(held);
     }
