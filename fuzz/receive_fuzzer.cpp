@@ -346,8 +346,8 @@ struct StateAtStart {
                 w.ui.chkAutoShift->isChecked(),
                 window.isVisible(),
                 w.ui.cboASpans->count(),
-                w.DatFileNo != nullptr,
-                w.MsgFileNo != nullptr};
+                w.logs[trazeline::DataLog].file.isOpen(),
+                w.logs[trazeline::MessageLog].file.isOpen()};
     }
     long long analog, binary;
     double points, tMin, tMax, aMin, aMax;

@@ -41,6 +41,10 @@ std::int64_t Clock::SteadyUs() const {
     return os::BootClockUs();
 }
 
+QDate Clock::today() const {
+    return QDate::currentDate();
+}
+
 QLocale Clock::locale() const {
     return QLocale::system();
 }

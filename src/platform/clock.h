@@ -2,6 +2,7 @@
 // steady clock for elapsed times.
 #pragma once
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 #include <QTime>
@@ -21,6 +22,8 @@ public:
     virtual std::int64_t SteadyUs() const;
     /// The locale whose time format the time-of-day text follows (the system's).
     virtual QLocale locale() const;
+    /// The local date.
+    virtual QDate today() const;
 
     /// Local time of day in the locale's time format, hours, minutes and seconds, no time zone.
     QString TimeOfDayText() const;

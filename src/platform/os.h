@@ -30,6 +30,17 @@ bool CloseFile(FileHandle file);
 bool RemoveFile(const QString& fileName);
 /// Whether the name leads to the open file, and the file has not been deleted.
 bool NameLeadsTo(FileHandle file, const QString& fileName);
+/// Which file an open handle is (its drive and its number there) and how long it is now.
+struct OpenFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::int64_t size = 0;
+};
+/// The stamp of the open file; none when the system cannot tell.
+std::optional<OpenFileStamp> StampOfOpenFile(FileHandle file);
+/// The name with its folder as a full path, resolved now (a name without a folder is in the
+/// working folder); the name as it stands when the working folder cannot be resolved (removed).
+QString FullPath(const QString& fileName);
 
 /// The user's own folder for files that live only while the program runs (lock files): the
 /// runtime folder on POSIX systems, the user's temporary folder on Windows (whose "runtime

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -47,6 +48,30 @@ bool NameLeadsTo(FileHandle file, const QString& fileName) {
         return false;
     }
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+std::optional<OpenFileStamp> StampOfOpenFile(FileHandle file) {
+    struct stat open {};
+    if (::fstat(file, &open) != 0) {
+        return std::nullopt;
+    }
+    return OpenFileStamp{std::uint64_t(open.st_dev), std::uint64_t(open.st_ino),
+                         std::int64_t(open.st_size)};
+}
+
+QString FullPath(const QString& fileName) {
+    if (fileName.startsWith(u'/')) {
+        return fileName;
+    }
+    // The working folder as the system resolves it now: after its drive is mounted again, the
+    // same path leads to the new drive, while the process's working folder stays the dead one.
+    char* folder = ::getcwd(nullptr, 0);
+    if (!folder) {
+        return fileName;
+    }
+    const QString full = QFile::decodeName(folder) + u'/' + fileName;
+    std::free(folder);
+    return full;
 }
 
 QString RuntimeFolder() {

@@ -3,6 +3,7 @@
 #include "platform/os.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +113,20 @@ bool NameLeadsTo(FileHandle file, const QString& fileName) {
     ::CloseHandle(named);
     return read && open.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
            open.nFileIndexHigh == other.nFileIndexHigh && open.nFileIndexLow == other.nFileIndexLow;
+}
+
+std::optional<OpenFileStamp> StampOfOpenFile(FileHandle file) {
+    BY_HANDLE_FILE_INFORMATION open{};
+    if (!::GetFileInformationByHandle(ToHandle(file), &open)) {
+        return std::nullopt;
+    }
+    return OpenFileStamp{
+        open.dwVolumeSerialNumber, (std::uint64_t(open.nFileIndexHigh) << 32) | open.nFileIndexLow,
+        std::int64_t((std::uint64_t(open.nFileSizeHigh) << 32) | open.nFileSizeLow)};
+}
+
+QString FullPath(const QString& fileName) {
+    return QFileInfo(fileName).absoluteFilePath();
 }
 
 QString RuntimeFolder() {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <optional>
 #include <utility>
 
 namespace trazeline {
@@ -22,9 +23,20 @@ int SelectedPosition(const QComboBox& list) {
     return index;
 }
 
+/// A moment's time of day as the clock writes it, and its date when that is not `otherDay`.
+QString Moment(const QDateTime& moment, const Clock& clock, const QDate& otherDay) {
+    const QString time = FormatTimeOfDay(moment.time(), clock.locale());
+    if (moment.date() == otherDay) {
+        return time;
+    }
+    return QStringLiteral("%1 on %2")
+        .arg(time, clock.locale().toString(moment.date(), QLocale::LongFormat));
+}
+
 } // namespace
 
 void frmTrazeline::chkConnect_Click() {
+    awaySince_.reset();
     receive.Carry.clear();    // an unfinished line never joins text of another connection
     ClearMark(ui.chkConnect); // a new connection, or none: no longer waiting for a device
     try {
@@ -58,12 +70,21 @@ void frmTrazeline::OnDeviceLost() {
     if (!ui.chkConnect->isChecked() || !comm->Away()) {
         return; // disconnected meanwhile, or the device is back already
     }
+    awaySince_ = QDateTime(seams.clock->today(), seams.clock->now());
     // No box: a recording left running overnight goes on by itself once the device is back.
-    MarkControl(ui.chkConnect,
-                QStringLiteral("The device went away at %1: it was unplugged, or the program at "
-                               "its other end closed it. It is opened again as soon as the same "
-                               "device (%2) is back; uncheck Connect to stop waiting.")
-                    .arg(seams.clock->TimeOfDayText(), comm->StableName()));
+    ShowAwayMark();
+}
+
+void frmTrazeline::ShowAwayMark() {
+    if (!awaySince_ || !ui.chkConnect->isChecked() || !comm->Away()) {
+        return;
+    }
+    MarkControl(
+        ui.chkConnect,
+        QStringLiteral("The device went away at %1: it was unplugged, or the program at "
+                       "its other end closed it. It is opened again as soon as the same "
+                       "device (%2) is back; uncheck Connect to stop waiting.")
+            .arg(Moment(*awaySince_, *seams.clock, seams.clock->today()), comm->StableName()));
 }
 
 void frmTrazeline::OnDeviceBack() {
@@ -74,6 +95,12 @@ void frmTrazeline::OnDeviceBack() {
     }
     receive.Carry.clear();
     ClearMark(ui.chkConnect);
+    if (const std::optional<QDateTime> since = std::exchange(awaySince_, std::nullopt)) {
+        const QDateTime now(seams.clock->today(), seams.clock->now());
+        AddOwnLine(QStringLiteral("The device was away from %1 to %2")
+                       .arg(Moment(*since, *seams.clock, now.date()),
+                            Moment(now, *seams.clock, since->date())));
+    }
 }
 
 void frmTrazeline::cboCom_DropDown() {

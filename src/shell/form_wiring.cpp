@@ -119,7 +119,9 @@ void frmTrazeline::WireEvents() {
 }
 
 bool frmTrazeline::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Shortcut && qobject_cast<QAbstractButton*>(watched)) {
+    if (event->type() == QEvent::ToolTip && watched == ui.chkConnect) {
+        ShowAwayMark(); // "since" gives the date once the outage spans midnight
+    } else if (event->type() == QEvent::Shortcut && qobject_cast<QAbstractButton*>(watched)) {
         AccessKey_Shortcut(static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched)) {
         if (PushButton_KeyPress(static_cast<QPushButton*>(watched),

@@ -16,12 +16,19 @@ namespace trazeline {
 void InitResources();
 
 frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
-    : QWidget(parent), seams(std::move(seamsIn)) {
+    : QWidget(parent), seams(std::move(seamsIn)), logs{Log(seams.logWrites), Log(seams.logWrites)} {
     InitResources();
     comm = new TarnikComm(this);
     comm->setObjectName(QStringLiteral("TarnikComm"));
     BuildControls();
-    // The retry of logs that cannot be written; it runs only while one fails (FlushLogs).
+    logs[DataLog].box = ui.chkSaveData;
+    logs[DataLog].name = stream::DataLogName;
+    logs[DataLog].askDelete = stream::AskDeleteDataText;
+    logs[MessageLog].box = ui.chkSaveMsgs;
+    logs[MessageLog].name = stream::MessageLogName;
+    logs[MessageLog].askDelete = stream::AskDeleteMessagesText;
+    // The retry of logs that cannot be written and the watch over their names; it runs while a
+    // log is open.
     ui.TmrLogRetry = new QTimer(this);
     ui.TmrLogRetry->setObjectName(QStringLiteral("TmrLogRetry"));
     ui.TmrLogRetry->setInterval(int(stream::LogRetryMs));
@@ -39,8 +46,9 @@ frmTrazeline::~frmTrazeline() {
     if (comm->PortOpen()) {
         comm->setPortOpen(false);
     }
-    DatFileNo.reset();
-    MsgFileNo.reset();
+    for (Log& log : logs) {
+        log.file.Close();
+    }
     delete about_.data();
     delete help_.data();
 }
@@ -50,6 +58,12 @@ QString frmTrazeline::ProgramTitle() {
 }
 
 void frmTrazeline::closeEvent(QCloseEvent* event) {
+    // Records that still cannot be written would be lost with the program: the user decides.
+    const QString lost = RecordsLostByClosing();
+    if (!lost.isEmpty() && !seams.reporter->AskYesNo(this, ProgramTitle(), lost)) {
+        event->ignore();
+        return;
+    }
     Form_UnLoad();
     event->accept();
 }

@@ -4,9 +4,11 @@
 #include "draw/reporter.h"
 #include "platform/clock.h"
 #include "platform/instance_slots.h"
+#include "platform/log_file.h"
 #include "plot/plot_state.h"
 #include "text/failure.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -34,9 +36,7 @@ class QWheelEvent;
 namespace trazeline {
 
 class ByteSource;
-class FileWrites;
 class FramePacer;
-class LogFile;
 class MessageList;
 class PlotCanvas;
 class TarnikComm;
@@ -119,6 +119,24 @@ struct Seams {
     /// The write call of the log files; empty for the system's own.
     std::shared_ptr<FileWrites> logWrites;
 };
+
+/// One of the two logs: its file, its check box, and what it lost (stream/logs.cpp).
+struct Log {
+    explicit Log(std::shared_ptr<FileWrites> writes) : file(std::move(writes)) {}
+    LogFile file;
+    QCheckBox* box = nullptr;        ///< its "Save ... to file" check box
+    const char* name = nullptr;      ///< its file name in the working folder
+    const char* askDelete = nullptr; ///< its delete button's question
+    qint64 lostCounted = 0;          ///< file.lostRecords() already counted below
+    /// Records lost since the user last switched the box, and the times of day of the first
+    /// and the latest of them; the mark and its tooltip say so until then.
+    qint64 lost = 0;
+    QString lostFrom, lostTo;
+    /// Of those, the records the message list has not yet been told, and since when.
+    qint64 untold = 0;
+    QString untoldFrom;
+};
+enum LogKind { DataLog = 0, MessageLog = 1 };
 
 /// What a run of lines (DispatchLines) holds back until it ends (stream/line_run.cpp).
 struct LineRun {
@@ -209,8 +227,8 @@ public:
     void chkSaveMsgs_Click();
     void cmdDelDat_Click();
     void cmdDelMsgFile_Click();
-    /// Tries again to write what waits for a failing log, opening its name anew if the file
-    /// went away; runs every second while a log fails.
+    /// Runs every second while a log is open: tries again to write what waits for a failing
+    /// log, and opens a log's name anew when it no longer leads to the open file.
     void TmrLogRetry_Timer();
 
     // --- Plot engine (plot/grid.cpp, redraw.cpp, reset.cpp, time_scroll.cpp) ---
@@ -285,7 +303,9 @@ private:
     void ShowComPortError(const QString& detail);
     /// The open device went away: Connect stays checked and is marked with the time.
     void OnDeviceLost();
-    /// It is back and open again: the mark clears.
+    /// Writes the away mark's tooltip: since when, the date too once it is another day.
+    void ShowAwayMark();
+    /// It is back and open again: the mark clears, and the message list tells the outage.
     void OnDeviceBack();
 
     // --- Keyboard, focus and wheel (shell/keyboard.cpp) ---
@@ -330,6 +350,9 @@ private:
     /// Selects the newest message and scrolls it into view, if a message came since the last
     /// time; DispatchLines runs it when its run of lines ends or stops.
     void SelectNewestMessage();
+    /// Adds a line of the program's own to the message list (a loss in a log, an outage):
+    /// apart from the device's messages, never logged.
+    void AddOwnLine(const QString& line);
 
     // --- A run of lines: held fields, queued records (stream/line_run.cpp) ---
     /// One run of lines, from construction to its end: the end of its scope, or Stop. While it
@@ -381,18 +404,27 @@ private:
     void WriteMessageRecord(const QString& message);
     /// Appends one record to an open log. While DispatchLines runs, the records are queued and
     /// written together when the run of lines ends (FlushLogs).
-    void WriteLogRecord(LogFile* log, const QByteArray& record);
-    /// Writes the records queued in both logs; done before any box is shown and before a log
-    /// is closed, so that what was handled is in the file while the user reads the box. A log
-    /// whose writes fail keeps its records waiting for the retry (TmrLogRetry_Timer) and is
-    /// marked on its check box (ShowLogState); nothing stops or asks.
+    void WriteLogRecord(Log& log, const QByteArray& record);
+    /// Writes the records queued in both logs, each to the file its name leads to now (a log
+    /// moved away or deleted is made again); done at the end of each run of lines, before any
+    /// box is shown and before a log is closed, so that what was handled is in the file while
+    /// the user reads the box. A log whose writes fail keeps its records waiting for the retry
+    /// (TmrLogRetry_Timer) and is marked on its check box (ShowLogState); nothing stops or asks.
     void FlushLogs();
-    /// Marks the check box of an open log whose writes fail (why, and how many records wait or
-    /// were dropped, in its tooltip), and clears the mark once its writing works again.
-    void ShowLogState(LogFile* log, QCheckBox* box, const char* name);
-    /// The check box handlers' work: opens a fresh handle, or closes it with a last attempt to
-    /// write what waits.
-    void SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, const char* name);
+    /// Marks the check box of a log whose writes fail (why, and how many records wait, in its
+    /// tooltip) or that lost records (how many, and between which times of day), and tells a
+    /// loss once in the message list; the mark of a loss stays until the user switches the box.
+    void ShowLogState(Log& log);
+    /// The check box handlers' work: opens the log with a fresh handle, or closes it with a last
+    /// attempt to write what waits.
+    void SwitchLog(Log& log);
+    /// The delete operations' work: closes, deletes and, while saving is on, reopens the log.
+    void RestartLog(Log& log);
+    /// The delete buttons' work: asks, and on Yes deletes the log (RestartLog).
+    void AskAndDeleteLog(Log& log);
+    /// The records that still wait in the logs, after one more attempt to write them, as a
+    /// sentence for the question whether to close; empty when nothing waits.
+    QString RecordsLostByClosing();
     /// The system beep, then "A file error occurred" with an optional detail line: every file
     /// the program writes (the logs, saved images and samples) fails this way.
     void ShowFileError(const QString& detail = QString());
@@ -452,7 +484,9 @@ private:
     /// Marks a control whose work failed or is held up (a field that could not apply, a log that
     /// cannot be written, a device that went away): a light red background, and the reason as
     /// its tooltip until ClearMark; marking a marked control again only changes the reason.
-    void MarkControl(QWidget* control, const QString& reason);
+    /// A loss (records that could not be kept) is marked light orange instead.
+    enum class MarkKind { HeldUp, Loss };
+    void MarkControl(QWidget* control, const QString& reason, MarkKind kind = MarkKind::HeldUp);
     /// Clears the failure mark of a control, once its work succeeds; its own tooltip returns.
     void ClearMark(QWidget* control);
 
@@ -470,12 +504,11 @@ private:
     /// The distinct item texts of cboASpans, for the SPAN lookup; rebuilt from the list whenever
     /// the counts differ (items are only ever added, by start-up and by SPAN).
     QSet<QString> PresetTexts;
-    std::unique_ptr<LogFile> DatFileNo; ///< the open data log, or none
-    std::unique_ptr<LogFile> MsgFileNo; ///< the open message log, or none
-    TarnikComm* comm = nullptr;         ///< the serial port (TarnikComm)
-    PlotMenu plotMenu;                  ///< the plot's context menu
-    QString ExportFolder;               ///< folder of the last image or CSV saved in this run
+    TarnikComm* comm = nullptr; ///< the serial port (TarnikComm)
+    PlotMenu plotMenu;          ///< the plot's context menu
+    QString ExportFolder;       ///< folder of the last image or CSV saved in this run
     Seams seams;
+    std::array<Log, 2> logs;      ///< the data log and the message log (LogKind)
     FramePacer* pacer_ = nullptr; ///< paces the window's repaints; owned by the window
     /// The rectangle an armed zoom would zoom to, shown over the plot from a Shift-press while
     /// a button is held (view/pointer.cpp); a child of the canvas, made at the first Shift-press.
@@ -484,7 +517,9 @@ private:
     QPointer<HelpViewer> help_;
     bool unloading_ = false;
     bool commBoxOpen_ = false; ///< a modal box of the receive path or connection is open
-    LineRun run_;              ///< what the current run of lines holds back (stream/line_run.cpp)
+    /// When the open device went away, while it is away (shell/connection.cpp).
+    std::optional<QDateTime> awaySince_;
+    LineRun run_; ///< what the current run of lines holds back (stream/line_run.cpp)
 };
 
 template <typename Action> void frmTrazeline::RunUserAction(QLineEdit* field, Action&& action) {

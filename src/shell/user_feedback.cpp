@@ -13,6 +13,7 @@ constexpr const char* MarkedProperty = "applyFailed";
 constexpr const char* OwnToolTipProperty = "ownToolTip";
 constexpr const char* OwnAutoFillProperty = "ownAutoFill";
 const QColor MarkColour(255, 204, 204);
+const QColor LossColour(255, 216, 150);
 const QColor MarkTextColour(0, 0, 0);
 
 QString Reason(const Failure& failure) {
@@ -40,18 +41,19 @@ void frmTrazeline::ReportFailure(const Failure& failure, QLineEdit* field) {
     }
 }
 
-void frmTrazeline::MarkControl(QWidget* control, const QString& reason) {
+void frmTrazeline::MarkControl(QWidget* control, const QString& reason, MarkKind kind) {
     if (!isMarked(control)) {
         control->setProperty(OwnToolTipProperty, control->toolTip());
         control->setProperty(OwnAutoFillProperty, control->autoFillBackground());
     }
     control->setProperty(MarkedProperty, true);
+    const QColor& colour = kind == MarkKind::Loss ? LossColour : MarkColour;
     QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, MarkColour);
+    palette.setColor(QPalette::Base, colour);
     palette.setColor(QPalette::Text, MarkTextColour);
     if (!qobject_cast<QLineEdit*>(control)) {
         // A check box draws its text on the window's colour: the whole control is marked.
-        palette.setColor(QPalette::Window, MarkColour);
+        palette.setColor(QPalette::Window, colour);
         palette.setColor(QPalette::WindowText, MarkTextColour);
         control->setAutoFillBackground(true);
     }

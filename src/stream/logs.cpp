@@ -1,13 +1,12 @@
 // frmTrazeline: the data and message log files in the working directory.
+#include "core/log_record.h"
 #include "platform/log_file.h"
 #include "shell/frm_trazeline.h"
 #include "stream/stream_constants.h"
-#include "text/numbers.h"
 
 #include <QCheckBox>
+#include <QStringList>
 #include <QTimer>
-#include <tuple>
-#include <utility>
 
 namespace trazeline {
 
@@ -32,85 +31,93 @@ QString LogName(const char* name) {
     return QString::fromLatin1(name);
 }
 
-// Closes, deletes and, while saving is on, reopens a log; every failing step is silent. What
-// waited for the deleted file goes with it.
-void RestartLog(std::unique_ptr<LogFile>& handle, bool saving, const char* name,
-                const std::shared_ptr<FileWrites>& writes) {
-    if (handle) {
-        handle->Discard();
-        handle->Close();
-    }
-    LogFile::Delete(LogName(name));
-    if (saving) {
-        handle = std::make_unique<LogFile>(writes);
-        handle->Open(LogName(name));
-    }
+QString Records(qint64 count) {
+    return QString::fromStdString(core::RecordsText(count));
 }
 
-QString Records(qint64 count) {
-    return count == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(count);
+/// "between 13:00:01 and 13:00:03", or "at 13:00:01" for one moment.
+QString Between(const QString& from, const QString& to) {
+    return from == to ? QStringLiteral("at %1").arg(from)
+                      : QStringLiteral("between %1 and %2").arg(from, to);
+}
+
+/// Writes what a log holds to the file its name leads to now; a failing log is tried again only
+/// when `retry`: a full disk would otherwise be asked once per run of lines, and a hung drive
+/// could hold every run.
+void WriteOut(LogFile& file, bool retry) {
+    if (file.failing()) {
+        if (retry) {
+            file.Retry();
+        }
+    } else if (file.FollowName() && file.hasQueued()) {
+        file.Flush();
+    }
 }
 } // namespace
 
 void frmTrazeline::chkSaveData_Click() {
-    SwitchLog(DatFileNo, ui.chkSaveData, stream::DataLogName);
+    SwitchLog(logs[DataLog]);
 }
 
 void frmTrazeline::chkSaveMsgs_Click() {
-    SwitchLog(MsgFileNo, ui.chkSaveMsgs, stream::MessageLogName);
+    SwitchLog(logs[MessageLog]);
 }
 
-void frmTrazeline::SwitchLog(std::unique_ptr<LogFile>& handle, QCheckBox* box, const char* name) {
+void frmTrazeline::SwitchLog(Log& log) {
     FlushLogs();
-    if (box->isChecked()) {
-        auto file = std::make_unique<LogFile>(seams.logWrites);
-        const bool opened = file->Open(LogName(name));
-        handle = std::move(file);
-        ShowLogState(handle.get(), box, name); // a new opening starts without a mark
+    if (!InRunOfLines()) {
+        // The user switched the box, and so has seen the loss it showed. The device's own
+        // switching (a directive in a run of lines) leaves the mark to tell.
+        log.lost = 0;
+    }
+    if (log.box->isChecked()) {
+        const bool opened = log.file.Open(LogName(log.name));
+        ShowLogState(log);
+        ui.TmrLogRetry->start();
         if (!opened) {
             ShowFileError();
         }
         return;
     }
-    if (!handle || !handle->isOpen()) {
-        return; // a log that is not open has nothing to close
-    }
-    const bool closed = handle->Close();
-    if (handle->lostRecords() == 0) {
-        ClearMark(box);
-        if (!closed) {
+    if (log.file.isOpen()) {
+        const qint64 lostBefore = log.file.lostRecords();
+        const bool closed = log.file.Close();
+        const qint64 count = log.file.lostRecords() - lostBefore;
+        ShowLogState(log);
+        // The user who unchecked the box is told at once; a close from the device's own
+        // directive must not hold the lines that follow it, and leaves the mark to tell.
+        if (count > 0 && !InRunOfLines()) {
+            ShowFileError(
+                QStringLiteral("Closing \"%1\": %2 could not be written and %3 lost (%4).")
+                    .arg(LogName(log.name), Records(count),
+                         count == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         log.file.LastError()));
+        } else if (count == 0 && !closed) {
             ShowFileError();
         }
-        return;
+    } else {
+        ShowLogState(log); // a log that is not open has nothing to close
     }
-    const qint64 count = handle->lostRecords();
-    const QString lost =
-        QStringLiteral("Closing \"%1\": %2 could not be written and %3 lost (%4).")
-            .arg(LogName(name), Records(count),
-                 count == 1 ? QStringLiteral("is") : QStringLiteral("are"), handle->LastError());
-    MarkControl(box, lost);
-    // The user who unchecked the box is told at once; a close from the device's own directive
-    // must not hold the lines that follow it, and leaves the mark alone to tell.
-    if (!InRunOfLines()) {
-        ShowFileError(lost);
+    if (!logs[DataLog].file.isOpen() && !logs[MessageLog].file.isOpen()) {
+        ui.TmrLogRetry->stop();
     }
 }
 
 void frmTrazeline::WriteDataRecord(double t) {
-    const std::string bits = last.LastBits.value_or(std::string());
-    std::string record = BlankSignedText(double(samples.AnalogCount)) + ',' +
-                         BlankSignedText(last.LastValue.value_or(0)) + ',' +
-                         BlankSignedText(double(samples.BinCount)) + ',' +
-                         bits.substr(0, bits.empty() ? 0 : bits.size() - 1);
+    core::DataRecordFields fields;
     if (ui.chkMsgTimeStamp->isChecked()) {
-        record = LogBytes(seams.clock->TimeOfDayText()).toStdString() + ',' + TwoDecimalText(t) +
-                 ',' + record;
+        fields.timeOfDay = LogBytes(seams.clock->TimeOfDayText()).toStdString();
     }
-    WriteLogRecord(DatFileNo.get(), QByteArray::fromStdString(record));
+    fields.elapsed = t;
+    fields.analogCount = samples.AnalogCount;
+    fields.value = last.LastValue.value_or(0);
+    fields.binaryCount = samples.BinCount;
+    fields.lastBits = last.LastBits.value_or(std::string());
+    WriteLogRecord(logs[DataLog], QByteArray::fromStdString(core::DataRecord(fields)));
 }
 
 void frmTrazeline::WriteMessageRecord(const QString& message) {
-    WriteLogRecord(MsgFileNo.get(), LogBytes(message));
+    WriteLogRecord(logs[MessageLog], LogBytes(message));
 }
 
 void frmTrazeline::ShowFileError(const QString& detail) {
@@ -120,96 +127,137 @@ void frmTrazeline::ShowFileError(const QString& detail) {
                             detail);
 }
 
-void frmTrazeline::WriteLogRecord(LogFile* log, const QByteArray& record) {
-    if (!log || !log->isOpen()) {
+void frmTrazeline::WriteLogRecord(Log& log, const QByteArray& record) {
+    if (!log.file.isOpen()) {
         return; // a log that never opened was reported when its box was checked
     }
-    log->Queue(record);
+    log.file.Queue(record);
     NowOrAtRunEnd(&frmTrazeline::FlushLogs);
 }
 
 void frmTrazeline::FlushLogs() {
-    const std::tuple<LogFile*, QCheckBox*, const char*> logs[] = {
-        {DatFileNo.get(), ui.chkSaveData, stream::DataLogName},
-        {MsgFileNo.get(), ui.chkSaveMsgs, stream::MessageLogName}};
-    for (const auto& [log, box, name] : logs) {
-        if (!log) {
-            continue;
+    for (Log& log : logs) {
+        if (log.file.isOpen()) {
+            WriteOut(log.file, false);
+            ShowLogState(log);
         }
-        // A failing log is tried again by the retry timer only: a full disk would otherwise be
-        // asked once per run of lines, and a hung drive could hold every run.
-        if (!log->failing() && log->hasQueued()) {
-            log->Flush();
-        }
-        ShowLogState(log, box, name);
     }
 }
 
 void frmTrazeline::TmrLogRetry_Timer() {
-    const std::tuple<LogFile*, QCheckBox*, const char*> logs[] = {
-        {DatFileNo.get(), ui.chkSaveData, stream::DataLogName},
-        {MsgFileNo.get(), ui.chkSaveMsgs, stream::MessageLogName}};
-    bool stillFailing = false;
-    for (const auto& [log, box, name] : logs) {
-        if (log && log->isOpen() && log->failing()) {
-            log->Retry();
-            ShowLogState(log, box, name);
-            stillFailing = stillFailing || log->failing();
+    bool open = false;
+    for (Log& log : logs) {
+        if (log.file.isOpen()) {
+            open = true;
+            WriteOut(log.file, true);
+            ShowLogState(log);
         }
     }
-    if (!stillFailing) {
+    if (!open) {
         ui.TmrLogRetry->stop();
     }
 }
 
-void frmTrazeline::ShowLogState(LogFile* log, QCheckBox* box, const char* name) {
-    if (!log || !log->isOpen()) {
-        return; // a closed log keeps what its closing showed
+QString frmTrazeline::RecordsLostByClosing() {
+    QStringList waiting;
+    for (Log& log : logs) {
+        if (log.file.isOpen()) {
+            WriteOut(log.file, true); // the last attempt
+            ShowLogState(log);
+            if (log.file.waitingRecords() > 0) {
+                waiting << QStringLiteral("%1 of \"%2\"")
+                               .arg(Records(log.file.waitingRecords()), LogName(log.name));
+            }
+        }
     }
-    if (!log->failing()) {
-        ClearMark(box);
-        return;
+    if (waiting.isEmpty()) {
+        return {};
     }
-    QString state =
-        QStringLiteral("Writing to \"%1\" fails: %2. %3 %4 to be written; tried "
-                       "again every second.")
-            .arg(LogName(name), log->LastError(), Records(log->waitingRecords()),
-                 log->waitingRecords() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"));
-    if (log->droppedRecords() > 0) {
-        state += QStringLiteral(" %1 dropped: no more than %2 MiB wait.")
-                     .arg(Records(log->droppedRecords()))
-                     .arg(LogFile::MaxWaitingBytes / (1024 * 1024));
+    return QStringLiteral("%1 cannot be written (%2) and would be lost. Close anyway?")
+        .arg(waiting.join(QStringLiteral(" and ")),
+             (logs[DataLog].file.waitingRecords() > 0 ? logs[DataLog] : logs[MessageLog])
+                 .file.LastError());
+}
+
+void frmTrazeline::ShowLogState(Log& log) {
+    const qint64 newlyLost = log.file.lostRecords() - log.lostCounted;
+    if (newlyLost > 0) {
+        const QString now = seams.clock->TimeOfDayText();
+        log.lostCounted = log.file.lostRecords();
+        log.lostFrom = log.lost == 0 ? now : log.lostFrom;
+        log.lostTo = now;
+        log.lost += newlyLost;
+        log.untoldFrom = log.untold == 0 ? now : log.untoldFrom;
+        log.untold += newlyLost;
     }
-    MarkControl(box, state);
-    if (!ui.TmrLogRetry->isActive()) {
+    const bool failing = log.file.isOpen() && log.file.failing();
+    if (log.untold > 0 && !failing) {
+        // Told once the loss is over (the log writes again, or is closed): one line, however
+        // many records a long failure cost.
+        AddOwnLine(QStringLiteral("%1 of \"%2\" lost %3: %4")
+                       .arg(Records(log.untold), LogName(log.name),
+                            Between(log.untoldFrom, log.lostTo), log.file.LossReason()));
+        log.untold = 0;
+    }
+    QString state;
+    if (failing) {
+        state =
+            QStringLiteral("Writing to \"%1\" fails: %2. %3 %4 to be written; tried "
+                           "again every second.")
+                .arg(LogName(log.name), log.file.LastError(), Records(log.file.waitingRecords()),
+                     log.file.waitingRecords() == 1 ? QStringLiteral("waits")
+                                                    : QStringLiteral("wait"));
         ui.TmrLogRetry->start();
+    }
+    if (log.lost > 0) {
+        const QString loss =
+            QStringLiteral("%1 of \"%2\" could not be kept and %3 lost, %4 (the latest: %5). "
+                           "Checking or unchecking the box clears this mark.")
+                .arg(Records(log.lost), LogName(log.name),
+                     log.lost == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     Between(log.lostFrom, log.lostTo), log.file.LossReason());
+        MarkControl(log.box, state.isEmpty() ? loss : loss + u'\n' + state, MarkKind::Loss);
+    } else if (failing) {
+        MarkControl(log.box, state);
+    } else {
+        ClearMark(log.box);
     }
 }
 
 void frmTrazeline::cmdDelDat_Click() {
-    if (seams.reporter->AskYesNo(this, ProgramTitle(),
-                                 QString::fromLatin1(stream::AskDeleteDataText))) {
-        DelDatFile();
-    }
+    AskAndDeleteLog(logs[DataLog]);
 }
 
 void frmTrazeline::cmdDelMsgFile_Click() {
-    if (seams.reporter->AskYesNo(this, ProgramTitle(),
-                                 QString::fromLatin1(stream::AskDeleteMessagesText))) {
-        DelMsgFile();
+    AskAndDeleteLog(logs[MessageLog]);
+}
+
+void frmTrazeline::AskAndDeleteLog(Log& log) {
+    if (seams.reporter->AskYesNo(this, ProgramTitle(), QString::fromLatin1(log.askDelete))) {
+        RestartLog(log);
     }
 }
 
 void frmTrazeline::DelDatFile() {
-    FlushLogs();
-    RestartLog(DatFileNo, ui.chkSaveData->isChecked(), stream::DataLogName, seams.logWrites);
-    ClearMark(ui.chkSaveData);
+    RestartLog(logs[DataLog]);
 }
 
 void frmTrazeline::DelMsgFile() {
+    RestartLog(logs[MessageLog]);
+}
+
+void frmTrazeline::RestartLog(Log& log) {
     FlushLogs();
-    RestartLog(MsgFileNo, ui.chkSaveMsgs->isChecked(), stream::MessageLogName, seams.logWrites);
-    ClearMark(ui.chkSaveMsgs);
+    // Every failing step is silent. What waited for the deleted file goes with it; the file is
+    // where the log was last opened, if it was.
+    const QString name = log.file.path().isEmpty() ? LogName(log.name) : log.file.path();
+    log.file.Discard();
+    log.file.Close();
+    LogFile::Delete(name);
+    if (log.box->isChecked()) {
+        log.file.Open(name);
+    }
+    ShowLogState(log);
 }
 
 } // namespace trazeline

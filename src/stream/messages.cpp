@@ -53,6 +53,12 @@ void frmTrazeline::SelectNewestMessage() {
     });
 }
 
+void frmTrazeline::AddOwnLine(const QString& line) {
+    Attempt([&] { ui.lstMsgs->appendOwn(line); });
+    run_.newestMessagePending = true;
+    NowOrAtRunEnd(&frmTrazeline::SelectNewestMessage);
+}
+
 void frmTrazeline::cmdClearMsgs_Click() {
     ui.lstMsgs->clear();
 }

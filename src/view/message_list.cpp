@@ -2,6 +2,7 @@
 #include "view/message_list.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPaintEvent>
@@ -15,6 +16,9 @@
 namespace trazeline {
 
 namespace {
+
+/// The program's own lines are grey, apart from the device's black.
+const QColor OwnLineColour(128, 128, 128);
 
 /// The message with every control character as its visible symbol, cut to `limit` characters
 /// with an ellipsis after a cut.
@@ -127,21 +131,44 @@ QVariant MessageModel::data(const QModelIndex& index, int role) const {
         return row.message.size() > shownLimit_ ? Visible(row.message, toolTipLimit_) : QString();
     case MessageRole:
         return row.message;
+    case OwnLineRole:
+        return row.own;
+    case Qt::ForegroundRole:
+        return row.own ? QVariant(OwnLineColour) : QVariant();
     default:
         return {};
     }
 }
 
 void MessageModel::append(const QString& message, qsizetype textFrom) {
-    Row row{message, Shown(message, textFrom, shownLimit_)};
-    if (int(rows_.size()) < limit_) {
+    Add({message, Shown(message, textFrom, shownLimit_), false});
+}
+
+void MessageModel::appendOwn(const QString& line) {
+    const QString bracketed = u'[' + line + u']';
+    Add({bracketed, Visible(bracketed, shownLimit_), true});
+}
+
+void MessageModel::Add(Row row) {
+    if (row.own || messages_ < limit_) {
+        messages_ += row.own ? 0 : 1;
         const int at = int(rows_.size());
         beginInsertRows(QModelIndex(), at, at);
         rows_.push_back(std::move(row));
         endInsertRows();
         return;
     }
-    // Full: every row takes its successor's message, which a view repaints without laying out.
+    // Full: the program's own lines older than the oldest message go with it.
+    int own = 0;
+    while (rows_[std::size_t(own)].own) {
+        ++own;
+    }
+    if (own > 0) {
+        beginRemoveRows(QModelIndex(), 0, own - 1);
+        rows_.erase(rows_.begin(), rows_.begin() + own);
+        endRemoveRows();
+    }
+    // Every row takes its successor's message, which a view repaints without laying out.
     rows_.pop_front();
     rows_.push_back(std::move(row));
     Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1),
@@ -151,6 +178,7 @@ void MessageModel::append(const QString& message, qsizetype textFrom) {
 void MessageModel::clear() {
     beginResetModel();
     rows_.clear();
+    messages_ = 0;
     endResetModel();
 }
 
@@ -402,6 +430,14 @@ QString MessageList::message(int row) const {
 
 void MessageList::append(const QString& message, qsizetype textFrom) {
     model_->append(message, textFrom);
+}
+
+bool MessageList::isOwnLine(int row) const {
+    return model_->data(model_->index(row), MessageModel::OwnLineRole).toBool();
+}
+
+void MessageList::appendOwn(const QString& line) {
+    model_->appendOwn(line);
 }
 
 void MessageList::clear() {

@@ -1,4 +1,5 @@
-// The message list: the device's messages, oldest at the top, one row each.
+// The message list: the device's messages, oldest at the top, one row each, and the program's
+// own lines among them.
 #pragma once
 
 #include <QAbstractItemView>
@@ -12,12 +13,16 @@ namespace trazeline {
 /// every control character drawn as its visible symbol (a line feed as U+240A), except a line
 /// feed that begins the device's text, cut to `shownLimit` characters; a cut row offers up to
 /// `toolTipLimit` characters as its tooltip.
-/// Once the list holds `limit` rows, a new message drops the oldest and the rows move up in
+/// Once the list holds `limit` messages, a new message drops the oldest and the rows move up in
 /// place: no row is inserted or removed, so a view lays nothing out again for it.
+/// The program's own lines (appendOwn) stand apart: in brackets and grey, not counted against
+/// the limit, and gone with the oldest message when they are older than it.
 class MessageModel : public QAbstractListModel {
 public:
     /// The whole text of a row's message, exactly as it was appended.
     static constexpr int MessageRole = Qt::UserRole + 1;
+    /// Whether the row is a line of the program's own (a bool).
+    static constexpr int OwnLineRole = Qt::UserRole + 2;
 
     MessageModel(int limit, int shownLimit, int toolTipLimit, QObject* parent = nullptr);
 
@@ -27,14 +32,19 @@ public:
     /// Adds the message as the last row, dropping the first one when the list is full. The
     /// device's own text begins at `textFrom` (after a time stamp).
     void append(const QString& message, qsizetype textFrom = 0);
+    /// Adds one line of the program's own as the last row.
+    void appendOwn(const QString& line);
     void clear();
 
 private:
     struct Row {
         QString message;
         QString shown;
+        bool own = false; ///< the program's own line, not the device's
     };
+    void Add(Row row);
     std::deque<Row> rows_;
+    int messages_ = 0; ///< rows that are the device's messages
     int limit_;
     int shownLimit_;
     int toolTipLimit_;
@@ -56,8 +66,13 @@ public:
     QString rowToolTip(int row) const;
     /// The whole message of a row; empty for no row.
     QString message(int row) const;
+    /// Whether the row is a line of the program's own (appendOwn).
+    bool isOwnLine(int row) const;
     /// Adds a row; the device's own text begins at `textFrom` (after a time stamp).
     void append(const QString& message, qsizetype textFrom = 0);
+    /// Adds a line of the program's own (a loss in a log, an outage), shown in brackets and
+    /// grey; it is no message: not logged and not counted against the limit.
+    void appendOwn(const QString& line);
     void clear();
 
     /// The current row, -1 for none.

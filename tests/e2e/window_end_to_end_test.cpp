@@ -84,10 +84,13 @@ protected:
         return QDir::cleanPath(rig.folder() + QStringLiteral("/../.."));
     }
 
-    QStringList MessageTexts() const {
+    /// The device's messages (own: the program's own lines) as the list shows them.
+    QStringList MessageTexts(bool own = false) const {
         QStringList texts;
         for (int row = 0; row < probe->ui.lstMsgs->count(); ++row) {
-            texts << probe->ui.lstMsgs->text(row);
+            if (probe->ui.lstMsgs->isOwnLine(row) == own) {
+                texts << probe->ui.lstMsgs->text(row);
+            }
         }
         return texts;
     }
@@ -323,6 +326,11 @@ TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) 
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty()) << reporter->boxes[0].detail.toStdString();
     EXPECT_EQ(MessageTexts(), QStringList(QStringLiteral("end of script")));
+    const QStringList outages = MessageTexts(true);
+    ASSERT_EQ(outages.size(), 2) << "each outage leaves a line";
+    for (const QString& outage : outages) {
+        EXPECT_TRUE(outage.startsWith("[The device was away from ")) << outage.toStdString();
+    }
 
     probe->ui.chkSaveData->setChecked(false);
     std::vector<double> expected;

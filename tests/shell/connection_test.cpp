@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QSerialPort>
@@ -276,6 +277,8 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     QTest::qWait(200);
     EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(MessageTexts(), QStringList());
+    EXPECT_EQ(OwnLines(), QStringList() << "[The device was away from 12:00:00 to 12:00:03]")
+        << "one line of the program's own tells the outage";
     EXPECT_TRUE(probe->ui.chkConnect->isChecked());
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty());
@@ -294,6 +297,35 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
         EXPECT_EQ(fields[2], " " + QByteArray::number(k + 1)) << "point count";
         EXPECT_EQ(fields[3], " " + QByteArray::number(k + 1)) << "value";
     }
+}
+
+TEST_F(DeviceAwayTest, AnOutageOverMidnightIsToldWithItsDatesInTheTooltipAndTheList) {
+    const QDate day(2027, 1, 4);
+    clock->setDate(day);
+    clock->setSeconds(23 * 3600 + 59 * 60 + 58);
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(probe->ui.chkConnect); }, Eventually));
+    const QString dayText = clock->locale().toString(day, QLocale::LongFormat);
+    const QString nextDayText = clock->locale().toString(day.addDays(1), QLocale::LongFormat);
+    auto hover = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2),
+                         probe->ui.chkConnect->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(probe->ui.chkConnect, &event);
+        return probe->ui.chkConnect->toolTip();
+    };
+    EXPECT_TRUE(hover().contains("went away at 23:59:58:")) << hover().toStdString();
+    EXPECT_FALSE(hover().contains(dayText)) << "the same day: the time says it";
+
+    clock->setSeconds(3); // five seconds later, past midnight
+    EXPECT_TRUE(hover().contains("went away at 23:59:58 on " + dayText)) << hover().toStdString();
+
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
+    EXPECT_EQ(OwnLines(), QStringList() << "[The device was away from 23:59:58 on " + dayText +
+                                               " to 00:00:03 on " + nextDayText + "]");
+    EXPECT_TRUE(reporter->boxes.empty());
 }
 
 TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {

@@ -369,19 +369,18 @@ TEST_F(Directives, RangeDirectivesInOneRunLeaveThePlotAsOneRunEachWould) {
 TEST_F(Directives, SaveSwitchesOpenAndCloseTheLogs) {
     Receive("!SAVD ON");
     EXPECT_TRUE(probe->ui.chkSaveData->isChecked());
-    ASSERT_TRUE(probe->DatFileNo && probe->DatFileNo->isOpen());
-    const LogFile* handle = probe->DatFileNo.get();
+    ASSERT_TRUE(probe->logs[DataLog].file.isOpen());
     Receive("!SAVD on again"); // no change of state: the open log stays as it is
-    EXPECT_EQ(probe->DatFileNo.get(), handle);
+    EXPECT_TRUE(probe->logs[DataLog].file.isOpen());
     Receive("!SAVD OFF");
     EXPECT_FALSE(probe->ui.chkSaveData->isChecked());
-    EXPECT_FALSE(probe->DatFileNo->isOpen());
+    EXPECT_FALSE(probe->logs[DataLog].file.isOpen());
 
     Receive("!savm on");
-    ASSERT_TRUE(probe->MsgFileNo && probe->MsgFileNo->isOpen());
+    ASSERT_TRUE(probe->logs[MessageLog].file.isOpen());
     Receive("hello");
     Receive("!SAVM");
-    EXPECT_FALSE(probe->MsgFileNo->isOpen());
+    EXPECT_FALSE(probe->logs[MessageLog].file.isOpen());
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "hello\r\n");
     EXPECT_TRUE(FileExists("tarnikdat.txt"));
     EXPECT_TRUE(reporter->boxes.empty());

@@ -97,12 +97,12 @@ TEST_F(LogFileTest, AtMost64MiBWaitAndLaterRecordsAreDroppedAndCounted) {
     }
     EXPECT_FALSE(log.Flush());
     EXPECT_EQ(log.waitingRecords(), 1024);
-    EXPECT_EQ(log.droppedRecords(), 6);
+    EXPECT_EQ(log.lostRecords(), 6);
 
     disk->free();
     EXPECT_TRUE(log.Retry());
     EXPECT_EQ(log.waitingRecords(), 0);
-    EXPECT_EQ(log.droppedRecords(), 0) << "counted until writing works again";
+    EXPECT_EQ(log.lostRecords(), 6) << "a loss stays counted when writing works again";
     EXPECT_EQ(QFileInfo(QStringLiteral("log.txt")).size(), 1024 * 64 * 1024);
 }
 
@@ -161,6 +161,63 @@ TEST_F(LogFileTest, CloseMakesALastAttemptAndCountsWhatIsLost) {
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(log.lostRecords(), 2);
     EXPECT_EQ(ReadFile("log.txt"), "one\r\n");
+}
+
+TEST_F(LogFileTest, ARecordCutShortInAFileThatWentAwayIsLostAndCountedNotCarriedOn) {
+    LogFile log(disk);
+    ASSERT_TRUE(log.Open("log.txt"));
+    disk->room = 10; // the disk fills in the middle of the second record
+    log.Queue("first");
+    log.Queue("second");
+    log.Queue("third");
+    EXPECT_FALSE(log.Flush());
+    ASSERT_TRUE(QFile::rename("log.txt", "log.txt.1"));
+    // Still full: the rest of "second" cannot be written where its beginning is.
+    EXPECT_TRUE(log.FollowName());
+    EXPECT_EQ(log.lostRecords(), 1);
+    EXPECT_FALSE(log.LossReason().isEmpty());
+    EXPECT_EQ(log.waitingRecords(), 1);
+    disk->free();
+    EXPECT_TRUE(log.Flush());
+    EXPECT_EQ(ReadFile("log.txt.1"), "first\r\nsec");
+    EXPECT_EQ(ReadFile("log.txt"), "third\r\n");
+}
+
+TEST_F(LogFileTest, TheLineAClosedLogLeftUnfinishedIsEndedOnlyInThatFile) {
+    LogFile log(disk);
+    ASSERT_TRUE(log.Open("log.txt"));
+    disk->room = 3;
+    EXPECT_FALSE(log.WriteLine("first"));
+    EXPECT_FALSE(log.Close());
+    disk->free();
+
+    ASSERT_TRUE(log.Open("other.txt")); // another file: nothing to end there
+    EXPECT_TRUE(log.WriteLine("elsewhere"));
+    EXPECT_TRUE(log.Close());
+    EXPECT_EQ(ReadFile("other.txt"), "elsewhere\r\n");
+
+    disk->room = 3;
+    ASSERT_TRUE(log.Open("log.txt"));
+    EXPECT_FALSE(log.WriteLine("again"));
+    EXPECT_FALSE(log.Close());
+    disk->free();
+    ASSERT_TRUE(log.Open("log.txt"));
+    EXPECT_EQ(log.waitingRecords(), 0) << "the line end is no record";
+    EXPECT_TRUE(log.WriteLine("next"));
+    EXPECT_EQ(ReadFile("log.txt"), "fir\r\na\r\nnext\r\n");
+}
+
+TEST_F(LogFileTest, TheLogKeepsItsFullPathWhenTheWorkingFolderChanges) {
+    LogFile log;
+    ASSERT_TRUE(log.Open("log.txt"));
+    EXPECT_EQ(log.path(), workDir.filePath("log.txt"));
+    ASSERT_TRUE(QDir().mkdir("elsewhere"));
+    ASSERT_TRUE(QDir::setCurrent(workDir.filePath("elsewhere")));
+    EXPECT_TRUE(log.FollowName());
+    EXPECT_TRUE(log.WriteLine("kept"));
+    ASSERT_TRUE(QDir::setCurrent(workDir.path()));
+    EXPECT_EQ(ReadFile("log.txt"), "kept\r\n");
+    EXPECT_FALSE(FileExists("elsewhere/log.txt"));
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST_F(Logs, ExistingLogKeepsItsLinesAndSwitchingOffAndOnContinuesIt) {
     probe->ui.chkSaveData->setChecked(true);
     Receive("1");
     probe->ui.chkSaveData->setChecked(false);
-    EXPECT_FALSE(probe->DatFileNo->isOpen());
+    EXPECT_FALSE(probe->logs[DataLog].file.isOpen());
     Receive("2"); // not saved
     probe->ui.chkSaveData->setChecked(true);
     Receive("3");
@@ -347,7 +347,7 @@ TEST_F(Logs, FailedWritesAskNothingMarkTheLogAndAreWrittenWhenTheDriveIsBack) {
     EXPECT_FALSE(w->isMarked(probe->ui.chkSaveMsgs));
     EXPECT_FALSE(probe->ui.chkSaveData->autoFillBackground());
     EXPECT_EQ(probe->ui.chkSaveData->toolTip(), ownTip);
-    EXPECT_FALSE(probe->ui.TmrLogRetry->isActive()) << "nothing left to retry";
+    EXPECT_TRUE(probe->ui.TmrLogRetry->isActive()) << "the names are watched while saving";
     Receive("9");
     EXPECT_TRUE(ReadFile("tarnikdat.txt").endsWith(" 5, 9, 0,\r\n"));
     EXPECT_TRUE(reporter->boxes.empty());
@@ -367,10 +367,12 @@ TEST_F(Logs, RecordsBeyond64MiBWaitingAreDroppedAndCountedInTheTooltip) {
     }
     const QString tip = probe->ui.chkSaveMsgs->toolTip();
     EXPECT_TRUE(tip.contains("1024 records wait")) << tip.toStdString();
-    EXPECT_TRUE(tip.contains("2 records dropped")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("2 records of \"tarnikmsg.txt\" could not be kept"))
+        << tip.toStdString();
     disk->free();
     w->TmrLogRetry_Timer();
-    EXPECT_FALSE(w->isMarked(probe->ui.chkSaveMsgs));
+    EXPECT_FALSE(ShownAsFailing(probe->ui.chkSaveMsgs));
+    EXPECT_TRUE(w->isMarked(probe->ui.chkSaveMsgs)) << "the loss stays shown";
     EXPECT_EQ(QFileInfo(QStringLiteral("tarnikmsg.txt")).size(), 1024 * 64 * 1024);
 }
 
@@ -407,9 +409,10 @@ TEST_F(Logs, ClosingAFailingLogMakesALastAttempt) {
     EXPECT_FALSE(w->isMarked(probe->ui.chkSaveData)) << "a new opening starts afresh";
     ReceiveLines({"6", "!SAVD OFF", "still handled"}, true);
     EXPECT_EQ(reporter->boxes.size(), 1u);
-    EXPECT_TRUE(probe->ui.chkSaveData->toolTip().contains("1 record could not be written"))
+    EXPECT_TRUE(
+        probe->ui.chkSaveData->toolTip().contains("1 record of \"tarnikdat.txt\" could not"))
         << probe->ui.chkSaveData->toolTip().toStdString();
-    EXPECT_EQ(probe->ui.lstMsgs->count(), 1);
+    EXPECT_TRUE(MessageTexts().contains("still handled"));
     EXPECT_EQ(ReadFile("tarnikdat.txt"), " 1, 1, 0,\r\n 2, 2, 0,\r\n");
 }
 

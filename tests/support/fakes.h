@@ -26,6 +26,9 @@ public:
     QTime now() const override { return QTime::fromMSecsSinceStartOfDay(int(dayMs_)); }
     std::int64_t SteadyUs() const override { return steadyUs_; }
     QLocale locale() const override { return locale_; }
+    QDate today() const override { return date_; }
+    /// The date, for a test that needs one (time passing midnight moves it on).
+    void setDate(const QDate& date) { date_ = date; }
     /// The locale whose time format the time-of-day text follows (the system's at first).
     void setLocale(const QLocale& locale) { locale_ = locale; }
     /// Time passes until the time of day reads `seconds` since midnight (milliseconds kept),
@@ -36,7 +39,10 @@ public:
     /// Time passes: both clocks move on by `seconds`, the time of day past midnight too.
     void advance(double seconds) {
         steadyUs_ += std::llround(seconds * 1e6);
-        dayMs_ = ((dayMs_ + Ms(seconds)) % DayMs + DayMs) % DayMs;
+        const std::int64_t at = dayMs_ + Ms(seconds);
+        const std::int64_t days = at >= 0 ? at / DayMs : -((-at + DayMs - 1) / DayMs);
+        date_ = date_.addDays(days);
+        dayMs_ = at - days * DayMs;
     }
     /// The time of day is set to `seconds` since midnight; no time passes.
     void setTimeOfDay(double seconds) { dayMs_ = ((Ms(seconds) % DayMs) + DayMs) % DayMs; }
@@ -47,6 +53,7 @@ private:
 
     std::int64_t dayMs_ = 12 * 3600000;             ///< noon
     std::int64_t steadyUs_ = 3 * 86400 * 1000000LL; ///< the machine started three days ago
+    QDate date_{2027, 1, 4};
     QLocale locale_ = QLocale::system();
 };
 

@@ -71,9 +71,21 @@ void WindowTest::SetValueRange(const QString& min, const QString& max) {
 QStringList WindowTest::MessageTexts() const {
     QStringList texts;
     for (int row = 0; row < probe->ui.lstMsgs->count(); ++row) {
-        texts << w->MessageText(row);
+        if (!probe->ui.lstMsgs->isOwnLine(row)) {
+            texts << w->MessageText(row);
+        }
     }
     return texts;
+}
+
+QStringList WindowTest::OwnLines() const {
+    QStringList lines;
+    for (int row = 0; row < probe->ui.lstMsgs->count(); ++row) {
+        if (probe->ui.lstMsgs->isOwnLine(row)) {
+            lines << probe->ui.lstMsgs->text(row);
+        }
+    }
+    return lines;
 }
 
 void WindowTest::Receive(const std::string& line) {

@@ -30,8 +30,11 @@ protected:
     void SetTimeWindow(const QString& min, const QString& max);
     /// Writes both value fields and applies them, as code does (failures reach the caller).
     void SetValueRange(const QString& min, const QString& max);
-    /// The whole texts of the message list (as received, time stamps included), oldest first.
+    /// The whole texts of the device's messages in the list (as received, time stamps
+    /// included), oldest first.
     QStringList MessageTexts() const;
+    /// The program's own lines in the list, as shown, oldest first.
+    QStringList OwnLines() const;
     /// Hands one received line (CR added when missing) to the line classifier and handlers,
     /// as the receive loop would, without a serial port.
     void Receive(const std::string& line);

@@ -4,6 +4,7 @@
 
 #include "shell/frm_trazeline.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,8 @@ public:
     explicit WindowProbe(frmTrazeline& window)
         : ui(window.ui), limits(window.limits), samples(window.samples), last(window.last),
           handOver(window.handOver), receive(window.receive), timeBase(window.timeBase),
-          flags(window.flags), DatFileNo(window.DatFileNo), MsgFileNo(window.MsgFileNo),
-          comm(window.comm), plotMenu(window.plotMenu), window_(window) {}
+          flags(window.flags), logs(window.logs), comm(window.comm), plotMenu(window.plotMenu),
+          window_(window) {}
 
     // The state, by reference: a test reads and sets it as the topic files do.
     Controls& ui;
@@ -26,8 +27,7 @@ public:
     ReceiveState& receive;
     TimeBase& timeBase;
     ViewFlags& flags;
-    std::unique_ptr<LogFile>& DatFileNo;
-    std::unique_ptr<LogFile>& MsgFileNo;
+    std::array<Log, 2>& logs;
     TarnikComm*& comm;
     PlotMenu& plotMenu;
 
@@ -40,6 +40,7 @@ public:
     void FlushLogs() { window_.FlushLogs(); }
     void DelDatFile() { window_.DelDatFile(); }
     void DelMsgFile() { window_.DelMsgFile(); }
+    void AddOwnLine(const QString& line) { window_.AddOwnLine(line); }
     void SetTimeScrollPosition(int position) { window_.SetTimeScrollPosition(position); }
     void SetTimeScrollMaximum(double t) { window_.SetTimeScrollMaximum(t); }
     template <typename Action> void RunUserAction(QLineEdit* field, Action&& action) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTest>
 #include <QTextDocument>
@@ -103,6 +104,57 @@ TEST_F(MessageToolTip, ALongMessagesTipIsItsShownTextLiterally) {
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(ReadText(*tip), probe->ui.lstMsgs->rowToolTip(0));
     EXPECT_TRUE(ReadText(*tip).startsWith(QStringLiteral("<u>under</u>xxx")));
+}
+
+} // namespace
+} // namespace trazeline::testing
+
+namespace trazeline::testing {
+namespace {
+
+/// The darkest grey level of a row's text as drawn: about 0 for black text, more for grey.
+int DarkestLevelOf(MessageList& list, int row) {
+    const QImage face = list.viewport()->grab().toImage();
+    const QRect band = list.visualRect(list.model()->index(row, 0));
+    int darkest = 255;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            darkest = std::min(darkest, qGray(face.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+using ProgramLines = WindowTest;
+
+TEST_F(ProgramLines, TheProgramsLinesAreGreyInBracketsAndDoNotCountAgainstTheMessages) {
+    StartWindow();
+    w->show();
+    MessageList& list = *probe->ui.lstMsgs;
+    probe->AddOwnLine(QStringLiteral("first own"));
+    for (int i = 1; i <= 499; ++i) {
+        list.append(QStringLiteral("message %1").arg(i));
+    }
+    probe->AddOwnLine(QStringLiteral("second own"));
+    list.append(QStringLiteral("message 500"));
+    ASSERT_EQ(list.count(), 502) << "500 messages and the program's two lines";
+    EXPECT_TRUE(list.isOwnLine(0));
+    EXPECT_EQ(list.text(0), "[first own]");
+    EXPECT_FALSE(list.isOwnLine(1));
+
+    list.selectionModel()->clear(); // a selected row is drawn in the selection's colours
+    list.scrollTo(list.model()->index(500, 0));
+    QTest::qWait(20);
+    EXPECT_GE(DarkestLevelOf(list, 500), 100) << "grey";
+    EXPECT_LT(DarkestLevelOf(list, 501), 60) << "the device's messages are black";
+
+    // The 501st message pushes out the oldest, and the program's line older than it with it.
+    list.append(QStringLiteral("message 501"));
+    EXPECT_EQ(list.count(), 501);
+    EXPECT_EQ(list.text(0), "message 2");
+    EXPECT_EQ(list.text(498), "[second own]");
+    EXPECT_EQ(list.text(500), "message 501");
+    EXPECT_EQ(MessageTexts().size(), 500);
 }
 
 } // namespace
