@@ -98,7 +98,7 @@ struct Controls {
     // Components without a face
     QTimer* Timer1 = nullptr;      ///< every 1000 ms: overload counter
     QTimer* Timer2 = nullptr;      ///< once after 5000 ms: end of the splash
-    QTimer* TmrLogRetry = nullptr; ///< every 1000 ms while a log cannot be written
+    QTimer* TmrLogRetry = nullptr; ///< every 1000 ms while a log is open: retry, name watch
 };
 
 /// The plot's context menu and its actions, in menu order (view/plot_export.cpp).
