@@ -296,6 +296,37 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     }
 }
 
+TEST_F(DeviceAwayTest, DeviceBack_TextUpToTheFirstLineEndIsDroppedWhicheverEndItHas) {
+    // A device that streams at once on its return may start in the middle of a line: the
+    // fragment ("0001" of 1000001) is never a sample. The first line end, CR LF included, ends
+    // the fragment and starts nothing.
+    struct Case {
+        QByteArray afterReturn;
+        double next;
+    };
+    const Case cases[] = {{"0001\r2\r", 2}, {"01\r\n3\r\n", 3}, {"1\n4\n", 4}};
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1000001\r", 1));
+    std::vector<double> expected{1000001};
+    PseudoTerminal* device = &pty;
+    std::vector<std::unique_ptr<PseudoTerminal>> returns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterReturn.toStdString());
+        device->closeMaster();
+        ASSERT_TRUE(QFile::remove(LinkPath()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !probe->comm->Receiving(); }, Eventually));
+        device = returns.emplace_back(std::make_unique<PseudoTerminal>()).get();
+        ASSERT_TRUE(device->isValid());
+        ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(*device));
+        ASSERT_TRUE(device->write(c.afterReturn));
+        expected.push_back(c.next);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Values().size() >= expected.size(); }, Eventually));
+        QTest::qWait(200);
+        EXPECT_EQ(Values(), expected);
+        EXPECT_EQ(MessageTexts(), QStringList());
+    }
+}
+
 TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
     ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());

@@ -3,6 +3,7 @@
 #include "platform/byte_source.h"
 #include "platform/tarnik_comm.h"
 #include "stream/stream_constants.h"
+#include "stream_test_util.h"
 #include "support/port_window_fixture.h"
 #include "support/pseudo_terminal.h"
 #include "view/message_list.h"
@@ -173,13 +174,76 @@ TEST_F(ReceiveLoopTest, Framing_EventWithoutTextGivesOneEmptyMessageAfterTheBudg
     EXPECT_TRUE(Values().empty());
 }
 
-TEST_F(ReceiveLoopTest, Framing_LineFeedAfterCrStaysAtTheFrontOfTheNextLine) {
-    ASSERT_TRUE(pty.write("A\r\n!TITL Changed\r\n%101\r"));
+TEST_F(ReceiveLoopTest, LineEnds_CrLfAndLfEndALineAsCrDoesAndTheLineHoldsNoLineFeed) {
+    // A device that prints with CR LF, one with LF alone and one with CR alone: the same lines.
+    probe->ui.chkSaveMsgs->setChecked(true);
+    ASSERT_TRUE(pty.write("Booting\r\n!AMAX 300\r\n5\r\n%101\r\n"
+                          "Ready\n!TITL Mixed\n6\n%011\n"
+                          "last\r!PNTS 900\r7\r%110\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 3; }, Eventually));
-    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("\n!TITL Changed"),
-                                           QStringLiteral("\n%101")}));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazeline")) << "not taken as a directive";
-    EXPECT_EQ(probe->samples.BinCount, 0) << "not taken as a binary sample";
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("Booting"), QStringLiteral("Ready"),
+                                           QStringLiteral("last")}));
+    EXPECT_EQ(Values(), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(probe->samples.BinCount, 3) << "the % lines are binary samples";
+    EXPECT_EQ(probe->limits.AMax, 300);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Mixed"));
+    EXPECT_EQ(probe->limits.MaxSamples, 900);
+    probe->ui.chkSaveMsgs->setChecked(false);
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "Booting\r\nReady\r\nlast\r\n");
+}
+
+TEST_F(ReceiveLoopTest, LineEnds_LineFeedOfACrLfIsPartOfItsEndWheneverItComes) {
+    // The LF of a CR LF comes in a later read, after a pause longer than the quiet budget: it
+    // starts no line, so no empty message appears between the lines.
+    TarnikWriter writer(pty, [](PseudoTerminal& tarnik) {
+        tarnik.write("first\r");
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("\n");
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("\n"); // an LF after an LF is an empty line of its own
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("second\r\n\r\n");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished(); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 4; }, Eventually));
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("first"), QString(),
+                                           QStringLiteral("second"), QString()}));
+}
+
+TEST_F(ReceiveLoopTest, LineEnds_ALineOfExactlyTheLimitAndItsEndIsOneLine) {
+    probe->ui.Timer1->stop();
+    const QByteArray atLimit(RunTextLimit, 'y');
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        tarnik.write(atLimit + "\r" + atLimit + "\n" + atLimit + "\r\n" + "z\r");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 4; }, Eventually));
+    QTest::qWait(250);
+    const QString line = QString::fromLatin1(atLimit);
+    EXPECT_EQ(MessageTexts(), (QStringList{line, line, line, QStringLiteral("z")}));
+}
+
+TEST_F(ReceiveLoopTest, NeverWaits_AnEventQueuedDuringAnUnfinishedLineRunsBeforeTheLineEnds) {
+    // The window takes "12" and goes back to its event loop: the queued event runs while the
+    // line is still open, and the rest that comes 30 ms later joins it.
+    std::vector<double> valuesAtEvent{-1};
+    bool eventRan = false;
+    ASSERT_TRUE(pty.write("12"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pty.queued() == 0; }, Eventually));
+    QMetaObject::invokeMethod(
+        w,
+        [&] {
+            eventRan = true;
+            valuesAtEvent = Values();
+            pty.write("3\r");
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
+    QTest::qWait(150);
+    EXPECT_TRUE(eventRan);
+    EXPECT_EQ(valuesAtEvent, std::vector<double>()) << "the event waited for the line to end";
+    EXPECT_EQ(Values(), std::vector<double>{123});
 }
 
 TEST_F(ReceiveLoopTest, Framing_StartTimeIsTakenBeforeTheFirstLineIsHandled) {
@@ -312,6 +376,27 @@ public:
 private:
     QList<QByteArray> pieces_;
 };
+
+/// A scripted source that counts the waits asked of it with a timeout.
+class WatchedSource : public ScriptedSource {
+public:
+    using ScriptedSource::ScriptedSource;
+    bool WaitForInput(int msecs) override {
+        timedWaits += msecs > 0 ? 1 : 0;
+        return ScriptedSource::WaitForInput(msecs);
+    }
+    int timedWaits = 0;
+};
+
+TEST_F(ReceiveLoopTest, NeverWaits_ARunTakesWhatHasArrivedHandsOnItsLinesAndKeepsTheRest) {
+    probe->ui.Timer1->stop();
+    WatchedSource source({"5\r1", "2\r\n3"});
+    w->ReceiveFrom(source);
+    EXPECT_EQ(Values(), std::vector<double>{5});
+    w->ReceiveFrom(source);
+    EXPECT_EQ(Values(), (std::vector<double>{5, 12}));
+    EXPECT_EQ(source.timedWaits, 0) << "a run waited for text";
+}
 
 /// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a run's
 /// turn.
