@@ -3,7 +3,7 @@
 //
 // Input format (a plain text file with one leading option character is a valid input):
 //   byte 0    options: bit 0 (1): a Timer1 tick first, which clears the overload count;
-//             bit 1 (2): the device goes away after the last byte instead of ending it with CR;
+//             bit 1 (2): the device goes quiet after the last byte instead of ending it with CR;
 //             bit 2 (4): the message list is topped up to its 500 items first;
 //             bit 3 (8): the window is on the (offscreen) screen during the input; hidden, it
 //             gets no paint events (the plot is still drawn into its image).
@@ -56,6 +56,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -306,13 +308,17 @@ struct Harness {
             FillMessageList();
         }
         w->setVisible((options & 8) != 0);
-        // A run ends at a read that ends a line; the next run takes the rest.
-        while (!source.reads.empty() || !probe->receive.Carry.empty()) {
+        // A run takes one read; the next run takes the next.
+        while (!source.reads.empty()) {
             w->ReceiveFrom(source);
             for (const auto& action : afterRun) {
                 action();
             }
             afterRun.clear();
+        }
+        // A line still kept ends as the quiet budget would end it, without waiting for it.
+        if (std::optional<std::string> line = probe->receive.Framer.EndNow()) {
+            w->DispatchLines(std::vector<std::string>{*line});
         }
         Trim();
     }

@@ -25,7 +25,7 @@ int SelectedPosition(const QComboBox& list) {
 } // namespace
 
 void frmTrazeline::chkConnect_Click() {
-    receive.Carry.clear();    // an unfinished line never joins text of another connection
+    receive.Framer.Reset();   // an unfinished line never joins text of another connection
     ClearMark(ui.chkConnect); // a new connection, or none: no longer waiting for a device
     try {
         if (ui.chkConnect->isChecked()) {
@@ -68,11 +68,11 @@ void frmTrazeline::OnDeviceLost() {
 
 void frmTrazeline::OnDeviceBack() {
     // A line left unfinished when the device went away ended with it: nothing the device sends
-    // now may join it.
-    if (!receive.Carry.empty() && !receive.InComm) {
-        DispatchLines(QByteArray::fromStdString(receive.Carry) + '\r');
+    // now may join it. The device may come back in the middle of a line, whose rest is dropped.
+    if (std::optional<std::string> line = receive.Framer.EndNow(); line && !receive.InComm) {
+        DispatchLines(std::vector<std::string>{*line});
     }
-    receive.Carry.clear();
+    receive.Framer.DropFirstLine();
     ClearMark(ui.chkConnect);
 }
 

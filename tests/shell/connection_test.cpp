@@ -271,7 +271,8 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     EXPECT_FALSE(w->isMarked(probe->ui.chkConnect));
     EXPECT_EQ(MarkPixels(), 0);
 
-    ASSERT_TRUE(back.write("3\r"));
+    // Its first line may be the rest of one cut by the loss: dropped.
+    ASSERT_TRUE(back.write("42\r3\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 3; }, Eventually));
     QTest::qWait(200);
     EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
@@ -351,7 +352,7 @@ TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
-    ASSERT_TRUE(back.write("7\r"));
+    ASSERT_TRUE(back.write("\r7\r")); // a line end first: what came before it is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 2; }, Eventually));
     QTest::qWait(200);
     EXPECT_EQ(Values(), (std::vector<double>{1, 7}));
@@ -413,20 +414,22 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
 
-    // Back under the same name: its first text starts a line of its own.
+    // Back under the same name: its first text joins no line from before, and its first line,
+    // which may be the rest of a cut one, is dropped.
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_TRUE(QFile::remove(LinkPath()));
     ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
-    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(back.write("o\rthree\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 3; }, Eventually));
     EXPECT_EQ(MessageTexts(),
-              (QStringList{QStringLiteral("one"), QStringLiteral("tw"), QStringLiteral("o")}));
+              (QStringList{QStringLiteral("one"), QStringLiteral("tw"), QStringLiteral("three")}));
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty());
 
     probe->ui.chkSaveMsgs->setChecked(false);
-    EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")), (QList<QByteArray>{"one", "tw", "o"}));
+    EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")),
+              (QList<QByteArray>{"one", "tw", "three"}));
 }
 
 TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
@@ -434,15 +437,16 @@ TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(probe->ui.chkConnect); }, Eventually));
     // As a run held up by a box would leave it: the beginning of a line, not yet ended.
-    probe->receive.Carry = "tw";
+    std::vector<std::string> none;
+    probe->receive.Framer.Take("tw", 0, none);
 
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
-    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(back.write("o\rthree\r")); // its first line may be the rest of a cut one
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
     QTest::qWait(200);
-    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("tw"), QStringLiteral("o")}));
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("tw"), QStringLiteral("three")}));
 }
 
 TEST_F(ConnectionTest, DeviceGone_WhileTheOverloadBoxIsOpenAddsNoSecondBox) {

@@ -165,12 +165,13 @@ TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
     EXPECT_EQ(probe->timeBase.LineCount, 3);
 }
 
-TEST_F(ReceiveLoopTest, Framing_EventWithoutTextGivesOneEmptyMessageAfterTheBudget) {
+TEST_F(ReceiveLoopTest, Framing_EventWithoutTextHandsOnNothingAndWaitsForNothing) {
     QElapsedTimer run;
     run.start();
     Q_EMIT probe->comm->OnComm();
-    EXPECT_GE(run.elapsed(), QuietBudgetMs);
-    EXPECT_EQ(MessageTexts(), QStringList{QString()});
+    EXPECT_LT(run.elapsed(), QuietBudgetMs);
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), QStringList());
     EXPECT_TRUE(Values().empty());
 }
 
@@ -187,7 +188,7 @@ TEST_F(ReceiveLoopTest, LineEnds_CrLfAndLfEndALineAsCrDoesAndTheLineHoldsNoLineF
     EXPECT_EQ(Values(), (std::vector<double>{5, 6, 7}));
     EXPECT_EQ(probe->samples.BinCount, 3) << "the % lines are binary samples";
     EXPECT_EQ(probe->limits.AMax, 300);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Mixed"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Mixed")); // the argument as sent
     EXPECT_EQ(probe->limits.MaxSamples, 900);
     probe->ui.chkSaveMsgs->setChecked(false);
     EXPECT_EQ(ReadFile("tarnikmsg.txt"), "Booting\r\nReady\r\nlast\r\n");
@@ -398,35 +399,9 @@ TEST_F(ReceiveLoopTest, NeverWaits_ARunTakesWhatHasArrivedHandsOnItsLinesAndKeep
     EXPECT_EQ(source.timedWaits, 0) << "a run waited for text";
 }
 
-/// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a run's
-/// turn.
-class TricklingSource : public ScriptedSource {
-public:
-    using ScriptedSource::ScriptedSource;
-    bool WaitForInput(int msecs) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
-        return ScriptedSource::WaitForInput(msecs);
-    }
-};
-
-/// Sends nothing; a read takes a fifth of a millisecond (a busy machine), and every wait lasts its
-/// whole time.
-class SilentSource : public ByteSource {
-public:
-    QByteArray Input() override {
-        std::this_thread::sleep_for(200us);
-        return {};
-    }
-    bool WaitForInput(int msecs) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(msecs));
-        return false;
-    }
-    bool Receiving() const override { return true; }
-};
-
-TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRunStarts) {
-    // A run that starts late in a millisecond of the clock still waits the whole budget before it
-    // ends the line: counting in whole milliseconds would end it up to one early.
+TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheLineStopped) {
+    // A line whose text stopped late in a millisecond of the clock still waits the whole budget
+    // before it ends: counting in whole milliseconds would end it up to one early.
     using Clock = std::chrono::steady_clock;
     probe->ui.Timer1->stop();
     for (const auto phase : {0us, 500us, 950us}) {
@@ -436,12 +411,13 @@ TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRun
                Clock::now().time_since_epoch() % 1ms >= phase + 40us) {
         }
         const Clock::time_point from = Clock::now();
-        SilentSource source;
-        w->ReceiveFrom(source);
+        ScriptedSource source({"quiet"});
+        while (w->ReceiveFrom(source)) {
+        }
         const auto quiet =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from);
         EXPECT_GE(quiet.count(), QuietBudgetMs * 1000);
-        EXPECT_EQ(MessageTexts(), QStringList{QString()});
+        EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("quiet")});
     }
 }
 
@@ -492,37 +468,33 @@ TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
     }
 }
 
-TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
+TEST_F(ReceiveLoopTest, UnfinishedLineIsKeptAcrossRunsAndNeverCutForItsAge) {
+    // One piece a run, a run every 20 ms: the line goes on for longer than the quiet budget.
     probe->ui.Timer1->stop();
-    TricklingSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
-    EXPECT_TRUE(w->ReceiveFrom(source)) << "the run gave the event loop back mid-line";
+    ScriptedSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
+    EXPECT_TRUE(w->ReceiveFrom(source)) << "the run kept the unfinished line";
     EXPECT_EQ(Values(), std::vector<double>{5});
-    while (w->ReceiveFrom(source)) {
-    }
+    do {
+        std::this_thread::sleep_for(20ms);
+    } while (w->ReceiveFrom(source));
     EXPECT_EQ(Values(), (std::vector<double>{5, 1222222223}));
     EXPECT_EQ(MessageTexts(), QStringList());
 }
 
-TEST_F(ReceiveLoopTest, LateRunJoinsTheCarriedLineToItsWaitingRest) {
+TEST_F(ReceiveLoopTest, LateRunJoinsTheKeptLineToItsWaitingRest) {
     probe->ui.Timer1->stop();
-    // A sender that keeps one number going for longer than a second, a digit every 20 ms.
-    QList<QByteArray> pieces(80, QByteArrayLiteral("1"));
-    pieces << QByteArrayLiteral("2\r");
-    TricklingSource source(pieces);
-    QElapsedTimer sending;
-    sending.start();
-    while (w->ReceiveFrom(source) && source.WaitForInput(0) && sending.elapsed() < 1100) {
+    // A sender that keeps one number going for a second, a digit every 20 ms.
+    ScriptedSource source(QList<QByteArray>(50, QByteArrayLiteral("1")) << "2\r");
+    for (int digit = 0; digit < 50; ++digit) {
+        ASSERT_TRUE(w->ReceiveFrom(source));
+        std::this_thread::sleep_for(20ms);
     }
-    ASSERT_FALSE(probe->receive.Carry.empty())
-        << "a line is carried over; " << sending.elapsed() << " ms, " << Values().size()
-        << " values, " << MessageTexts().size() << " messages";
     // The window comes late (a long redraw, a busy machine) while the rest is already waiting:
-    // the rest belongs to the carried line, however long that line has been going.
+    // the rest belongs to the kept line, however long that line has been going.
     std::this_thread::sleep_for(150ms);
-    while (w->ReceiveFrom(source)) {
-    }
+    EXPECT_FALSE(w->ReceiveFrom(source));
     ASSERT_EQ(Values().size(), 1u) << "one number, not two samples";
-    EXPECT_DOUBLE_EQ(Values()[0], std::stod(std::string(80, '1') + '2'));
+    EXPECT_DOUBLE_EQ(Values()[0], std::stod(std::string(50, '1') + '2'));
     EXPECT_EQ(MessageTexts(), QStringList());
 }
 
