@@ -179,21 +179,32 @@ private:
         rig_.isValid() && pty_.isValid() && rig_.link(QStringLiteral("bench"), pty_.device());
 };
 
-void Pty(benchmark::State& state) {
-    VirtualPty pty;
+/// Connects the rig's window to the pseudo-terminal, its first port; false (and the case
+/// skipped) when there is none or it does not open.
+bool Connect(benchmark::State& state, const VirtualPty& pty, Rig& rig) {
     if (!pty.valid()) {
         state.SkipWithError("no pseudo-terminal");
-        return;
+        return false;
     }
-    Rig rig;
     frmTrazeline& w = *rig.window;
     WindowProbe probe(w);
     probe.ui.cboCom->setCurrentIndex(0);
     probe.ui.chkConnect->setChecked(true);
     if (rig.reporter->boxes > 0 || !probe.ui.chkConnect->isChecked()) {
         state.SkipWithError("the virtual port did not open");
+        return false;
+    }
+    return true;
+}
+
+void Pty(benchmark::State& state) {
+    VirtualPty pty;
+    Rig rig;
+    if (!Connect(state, pty, rig)) {
         return;
     }
+    frmTrazeline& w = *rig.window;
+    WindowProbe probe(w);
     const int n = int(state.range(0));
     std::int64_t line = 0;
     for (auto _ : state) {
@@ -255,15 +266,11 @@ void FeedStream(VirtualPty& pty, int stream, const std::atomic<bool>& stop) {
 
 void Keys(benchmark::State& state) {
     VirtualPty pty;
-    if (!pty.valid()) {
-        state.SkipWithError("no pseudo-terminal");
-        return;
-    }
     Rig rig;
     frmTrazeline& w = *rig.window;
     WindowProbe probe(w);
-    probe.ui.txtMaxSamples->setText(
-        QStringLiteral("100000")); // no restart while the keys are timed
+    // No restart while the keys are timed.
+    probe.ui.txtMaxSamples->setText(QStringLiteral("100000"));
     w.txtMaxSamples_LostFocus();
     w.show();
     w.activateWindow();
@@ -271,10 +278,7 @@ void Keys(benchmark::State& state) {
         state.SkipWithError("the window did not become active");
         return;
     }
-    probe.ui.cboCom->setCurrentIndex(0);
-    probe.ui.chkConnect->setChecked(true);
-    if (rig.reporter->boxes > 0 || !probe.ui.chkConnect->isChecked()) {
-        state.SkipWithError("the virtual port did not open");
+    if (!Connect(state, pty, rig)) {
         return;
     }
     std::atomic<bool> stop{false};

@@ -16,7 +16,8 @@
 //             3: the time of day is set to p * 2787 s after midnight (it may go back);
 //             4: once the run has ended, a Timer1 tick;
 //             5: once the run has ended, one of the user's buttons, chosen by p (below);
-//             0, 6, 7: nothing beyond the end of the read.
+//             6: the device came back (OnDeviceBack) before this read's bytes are taken;
+//             0, 7: nothing beyond the end of the read.
 //             An input presses at most PressesPerInput buttons; later presses are left out.
 //
 // The window lives across inputs (creating one per input would cost most of the time); what
@@ -136,8 +137,6 @@ public:
         onRead_(read.action);
         return read.bytes;
     }
-    bool WaitForInput(int) override { return !reads.empty(); }
-    bool Receiving() const override { return !reads.empty(); }
 
     std::deque<Read> reads;
 
@@ -237,6 +236,11 @@ struct Harness {
             break;
         case 5:
             afterRun.push_back([this, p] { PressButton(p); });
+            break;
+        case 6:
+            // The device came back after going away, right before the rest of this read:
+            // what it sends up to its first line end is dropped.
+            w->OnDeviceBack();
             break;
         default:
             break;

@@ -38,13 +38,17 @@ Lines Frame(const std::vector<Piece>& pieces, LineFramer framer = {}) {
     return lines;
 }
 
+/// Pieces of a stream and the lines they give.
+struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    Lines lines;
+};
+
+/// A line of exactly the size limit.
+const std::string Limit(LineTextLimit, 'y');
+
 TEST(LineFraming, CrLfAndLfEachEndALineAndTheLineIsTheSameWhicheverEnd) {
-    struct Case {
-        const char* name;
-        std::vector<Piece> pieces;
-        Lines lines;
-    };
-    const std::string limit(LineTextLimit, 'y');
     const Case cases[] = {
         {"CR", {{"12\r-4.5\r!PLOT ON\r"}}, {"12", "-4.5", "!PLOT ON"}},
         {"CR LF", {{"12\r\n-4.5\r\n!PLOT ON\r\n"}}, {"12", "-4.5", "!PLOT ON"}},
@@ -67,19 +71,19 @@ TEST(LineFraming, CrLfAndLfEachEndALineAndTheLineIsTheSameWhicheverEnd) {
         {"other control characters are text",
          {{std::string("a\tb\x1b\0c\r", 7)}},
          {std::string("a\tb\x1b\0c", 6)}},
-        {"the limit ends a line at once", {{limit}}, {limit}},
-        {"the limit and CR are one line", {{limit + "\rz\r"}}, {limit, "z"}},
-        {"the limit and LF are one line", {{limit + "\nz\r"}}, {limit, "z"}},
-        {"the limit and CR LF are one line", {{limit + "\r\nz\r"}}, {limit, "z"}},
+        {"the limit ends a line at once", {{Limit}}, {Limit}},
+        {"the limit and CR are one line", {{Limit + "\rz\r"}}, {Limit, "z"}},
+        {"the limit and LF are one line", {{Limit + "\nz\r"}}, {Limit, "z"}},
+        {"the limit and CR LF are one line", {{Limit + "\r\nz\r"}}, {Limit, "z"}},
         {"the limit's end may come late",
-         {{limit, 0}, {"\r", 3 * Quiet}, {"\n", 4 * Quiet}},
-         {limit}},
-        {"a second end after the limit is an empty line", {{limit + "\r\r"}}, {limit, ""}},
-        {"text beyond the limit starts the next line", {{limit + "yy\r"}}, {limit, "yy"}},
-        {"three limits in one read", {{limit + limit + limit + "x"}}, {limit, limit, limit, "x"}},
+         {{Limit, 0}, {"\r", 3 * Quiet}, {"\n", 4 * Quiet}},
+         {Limit}},
+        {"a second end after the limit is an empty line", {{Limit + "\r\r"}}, {Limit, ""}},
+        {"text beyond the limit starts the next line", {{Limit + "yy\r"}}, {Limit, "yy"}},
+        {"three limits in one read", {{Limit + Limit + Limit + "x"}}, {Limit, Limit, Limit, "x"}},
         {"the limit reached over reads",
-         {{limit.substr(0, 10), 0}, {limit.substr(10) + "\r\n5\r", 10}},
-         {limit, "5"}},
+         {{Limit.substr(0, 10), 0}, {Limit.substr(10) + "\r\n5\r", 10}},
+         {Limit, "5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,12 +116,6 @@ TEST(LineFraming, KeepsTheUnfinishedLineWithTheTimeItsLastTextCame) {
 }
 
 TEST(LineFraming, FirstLineAfterADropIsDroppedHoweverItEnds) {
-    struct Case {
-        const char* name;
-        std::vector<Piece> pieces;
-        Lines lines;
-    };
-    const std::string limit(LineTextLimit, 'y');
     const Case cases[] = {
         {"CR", {{"0001\r2\r"}}, {"2"}},
         {"CR LF", {{"01\r\n3\r\n"}}, {"3"}},
@@ -126,7 +124,7 @@ TEST(LineFraming, FirstLineAfterADropIsDroppedHoweverItEnds) {
         {"a line end first", {{"\r\n5\r"}}, {"5"}},
         {"an LF first", {{"\n5\r"}}, {"5"}},
         {"quiet", {{"00", 0}, {"6\r", 2 * Quiet}}, {"6"}},
-        {"the limit", {{limit + "\r7\r"}}, {"7"}},
+        {"the limit", {{Limit + "\r7\r"}}, {"7"}},
         {"only the first line", {{"x\ry\rz\r"}}, {"y", "z"}},
     };
     for (const Case& c : cases) {

@@ -371,32 +371,20 @@ class ScriptedSource : public ByteSource {
 public:
     explicit ScriptedSource(QList<QByteArray> pieces) : pieces_(std::move(pieces)) {}
     QByteArray Input() override { return pieces_.isEmpty() ? QByteArray() : pieces_.takeFirst(); }
-    bool WaitForInput(int) override { return !pieces_.isEmpty(); }
-    bool Receiving() const override { return true; }
 
 private:
     QList<QByteArray> pieces_;
 };
 
-/// A scripted source that counts the waits asked of it with a timeout.
-class WatchedSource : public ScriptedSource {
-public:
-    using ScriptedSource::ScriptedSource;
-    bool WaitForInput(int msecs) override {
-        timedWaits += msecs > 0 ? 1 : 0;
-        return ScriptedSource::WaitForInput(msecs);
-    }
-    int timedWaits = 0;
-};
-
 TEST_F(ReceiveLoopTest, NeverWaits_ARunTakesWhatHasArrivedHandsOnItsLinesAndKeepsTheRest) {
     probe->ui.Timer1->stop();
-    WatchedSource source({"5\r1", "2\r\n3"});
+    // The source offers no way to wait (ByteSource): each run takes one read and returns.
+    ScriptedSource source({"5\r1", "2\r\n3"});
     w->ReceiveFrom(source);
     EXPECT_EQ(Values(), std::vector<double>{5});
     w->ReceiveFrom(source);
     EXPECT_EQ(Values(), (std::vector<double>{5, 12}));
-    EXPECT_EQ(source.timedWaits, 0) << "a run waited for text";
+    EXPECT_EQ(probe->receive.Framer.Kept(), "3");
 }
 
 TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheLineStopped) {
