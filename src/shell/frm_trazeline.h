@@ -183,8 +183,8 @@ public:
     HelpViewer* helpViewer() const;
 
     // --- Receive loop (stream/receive.cpp) ---
-    /// One run over the serial port; schedules the next run while text is waiting or an
-    /// unfinished line is carried over.
+    /// One run over the serial port; schedules the next run while text is waiting, or for when
+    /// the quiet budget of a kept unfinished line is used up.
     void TarnikComm_OnComm();
     /// One run of the receive loop over `source`, which never waits: takes what has arrived,
     /// hands on every line that has ended (by its line end, the size limit or the quiet budget)
