@@ -16,7 +16,7 @@
 //             3: the time of day is set to p * 2787 s after midnight (it may go back);
 //             4: once the run has ended, a Timer1 tick;
 //             5: once the run has ended, one of the user's buttons, chosen by p (below);
-//             6: the device came back (OnDeviceBack) before this read's bytes are taken;
+//             6: the device came back (deviceBack) before this read's bytes are taken;
 //             0, 7: nothing beyond the end of the read.
 //             An input presses at most PressesPerInput buttons; later presses are left out.
 //
@@ -32,6 +32,7 @@
 #include "draw/reporter.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
+#include "platform/tarnik_comm.h"
 #include "plot/sample_store.h"
 #include "shell/frm_trazeline.h"
 #include "support/window_probe.h"
@@ -240,7 +241,7 @@ struct Harness {
         case 6:
             // The device came back after going away, right before the rest of this read:
             // what it sends up to its first line end is dropped.
-            w->OnDeviceBack();
+            Q_EMIT probe->comm->deviceBack();
             break;
         default:
             break;
