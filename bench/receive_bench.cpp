@@ -11,8 +11,14 @@
 //
 // logged/<n>: the handlers' batches with the data log on (in a scratch folder), a record a line.
 //
-// The summary prints lines per second of both paths against their goals and their ratio, and
-// what the data log adds to a line.
+// keys/<stream>: how long Alt+P waits to be answered (Plot Data toggles) while a thread feeds the
+// shown, connected window through the pseudo-terminal: 0 nothing (at rest), 1 300 lines/s in
+// 10 ms chunks, 2 bursts of 100 lines every 400 ms, 3 text without a line end, 9 bytes every
+// 10 ms (a device printing progress). The key is queued behind whatever the window is doing, as
+// one from the window system is; its time is from the queueing until Plot Data is drawn pressed.
+//
+// The summary prints lines per second of both paths against their goals and their ratio, what
+// the data log adds to a line, and the keys' waits against the one at rest.
 #include "draw/reporter.h"
 #include "shell/frm_trazeline.h"
 #include "support/pseudo_terminal.h"
@@ -26,7 +32,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -34,8 +42,10 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -44,6 +54,9 @@ using trazeline::testing::WindowProbe;
 
 constexpr double HandlerGoal = 100000; // lines per second on one core
 constexpr double PtyGoal = 20000;
+/// A key waits at most this much longer under any stream than it does at rest.
+constexpr double KeyGoalMs = 30; // milliseconds, the worst key against the median at rest
+constexpr int KeysPerStream = 60;
 
 /// Counts boxes instead of showing them: an overload stop in a run is reported, not waited on.
 class CountingReporter : public Reporter {
@@ -166,21 +179,32 @@ private:
         rig_.isValid() && pty_.isValid() && rig_.link(QStringLiteral("bench"), pty_.device());
 };
 
-void Pty(benchmark::State& state) {
-    VirtualPty pty;
+/// Connects the rig's window to the pseudo-terminal, its first port; false (and the case
+/// skipped) when there is none or it does not open.
+bool Connect(benchmark::State& state, const VirtualPty& pty, Rig& rig) {
     if (!pty.valid()) {
         state.SkipWithError("no pseudo-terminal");
-        return;
+        return false;
     }
-    Rig rig;
     frmTrazeline& w = *rig.window;
     WindowProbe probe(w);
     probe.ui.cboCom->setCurrentIndex(0);
     probe.ui.chkConnect->setChecked(true);
     if (rig.reporter->boxes > 0 || !probe.ui.chkConnect->isChecked()) {
         state.SkipWithError("the virtual port did not open");
+        return false;
+    }
+    return true;
+}
+
+void Pty(benchmark::State& state) {
+    VirtualPty pty;
+    Rig rig;
+    if (!Connect(state, pty, rig)) {
         return;
     }
+    frmTrazeline& w = *rig.window;
+    WindowProbe probe(w);
     const int n = int(state.range(0));
     std::int64_t line = 0;
     for (auto _ : state) {
@@ -212,6 +236,116 @@ void Pty(benchmark::State& state) {
     probe.ui.chkConnect->setChecked(false);
 }
 
+/// What a device sends for the key cases, until told to stop.
+void FeedStream(VirtualPty& pty, int stream, const std::atomic<bool>& stop) {
+    using namespace std::chrono_literals;
+    std::int64_t line = 0;
+    auto next = std::chrono::steady_clock::now();
+    for (int tick = 0; !stop; ++tick) {
+        switch (stream) {
+        case 1:
+            pty.write(AnalogLines(3, line));
+            line += 3;
+            break;
+        case 2:
+            if (tick % 40 == 0) {
+                pty.write(AnalogLines(100, line));
+                line += 100;
+            }
+            break;
+        case 3:
+            pty.write(".........");
+            break;
+        default:
+            break;
+        }
+        next += 10ms;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+void Keys(benchmark::State& state) {
+    VirtualPty pty;
+    Rig rig;
+    frmTrazeline& w = *rig.window;
+    WindowProbe probe(w);
+    // No restart while the keys are timed.
+    probe.ui.txtMaxSamples->setText(QStringLiteral("100000"));
+    w.txtMaxSamples_LostFocus();
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) {
+        state.SkipWithError("the window did not become active");
+        return;
+    }
+    if (!Connect(state, pty, rig)) {
+        return;
+    }
+    std::atomic<bool> stop{false};
+    std::thread feeder([&] { FeedStream(pty, int(state.range(0)), stop); });
+    QElapsedTimer clock;
+    clock.start();
+    // An access key draws its check box pressed at once (the answer a person sees) and clicks it
+    // a moment later, as Qt animates the click.
+    qint64 answeredNs = -1;
+    bool toggled = false;
+    QObject::connect(probe.ui.chkPlot, &QCheckBox::pressed, &w,
+                     [&] { answeredNs = clock.nsecsElapsed(); });
+    QObject::connect(probe.ui.chkPlot, &QCheckBox::toggled, &w, [&] { toggled = true; });
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pauseMs(20, 80);
+    std::vector<double> waits;
+    const auto runEventLoopFor = [](int ms) {
+        QElapsedTimer spent;
+        spent.start();
+        while (spent.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, ms - int(spent.elapsed()));
+        }
+    };
+    runEventLoopFor(300); // the stream is under way
+    for (auto _ : state) {
+        answeredNs = -1;
+        toggled = false;
+        // The key comes from another thread at any moment of the stream, as one from the window
+        // system does: it waits for whatever the window is doing then.
+        std::atomic<qint64> queuedNs{-1};
+        std::thread user([&, pause = pauseMs(random)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            queuedNs = clock.nsecsElapsed();
+            QMetaObject::invokeMethod(
+                &w,
+                [&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus != nullptr ? focus : &w, Qt::Key_P, Qt::AltModifier);
+                },
+                Qt::QueuedConnection);
+        });
+        const qint64 giveUpNs = clock.nsecsElapsed() + 5'000'000'000;
+        while (!toggled && clock.nsecsElapsed() < giveUpNs) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        user.join();
+        if (answeredNs < 0) {
+            state.SkipWithError("Alt+P was not answered");
+            break;
+        }
+        const double seconds = double(answeredNs - queuedNs) / 1e9;
+        waits.push_back(seconds * 1000);
+        state.SetIterationTime(seconds);
+    }
+    stop = true;
+    feeder.join();
+    if (rig.reporter->boxes > 0) {
+        state.SkipWithError("a message box (overload stop) came up");
+    }
+    probe.ui.chkConnect->setChecked(false);
+    if (!waits.empty()) {
+        std::sort(waits.begin(), waits.end());
+        state.counters["median_ms"] = waits[waits.size() / 2];
+        state.counters["max_ms"] = waits.back();
+    }
+}
+
 /// Console output as usual; keeps lines per second of every case for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -221,6 +355,12 @@ public:
             if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
                 rate != run.counters.end()) {
                 linesPerSecond_[run.run_name.str()] = rate->second.value;
+            }
+            const auto median = run.counters.find("median_ms");
+            const auto max = run.counters.find("max_ms");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
+                median != run.counters.end() && max != run.counters.end()) {
+                keyWaits_[run.run_name.str()] = {median->second.value, max->second.value};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -272,11 +412,26 @@ public:
                             held.c_str(), empty->second / rate, 1e6 / rate, 1e6 / empty->second);
             }
         }
+        const auto rest = keyWaits_.find("keys/0/iterations:60/manual_time");
+        if (rest != keyWaits_.end()) {
+            std::printf("\n%-38s %10s %10s %12s\n", "Alt+P answered after, ms", "median", "max",
+                        "goal (max)");
+            for (const auto& [name, wait] : keyWaits_) {
+                const bool atRest = name == rest->first;
+                const double goal = rest->second.first + KeyGoalMs;
+                const bool met = atRest || wait.second <= goal;
+                allMet = allMet && met;
+                std::printf("%-38s %10.1f %10.1f %12s %s\n", name.c_str(), wait.first, wait.second,
+                            atRest ? "at rest" : std::to_string(int(goal)).c_str(),
+                            atRest ? "" : (met ? "met" : "MISSED"));
+            }
+        }
         return allMet;
     }
 
 private:
     std::map<std::string, double> linesPerSecond_;
+    std::map<std::string, std::pair<double, double>> keyWaits_; ///< median and max, ms
 };
 
 } // namespace
@@ -289,6 +444,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("handlers", Handlers)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("logged", Logged)->Arg(300)->Arg(3)->UseRealTime();
     benchmark::RegisterBenchmark("pty", Pty)->Arg(300)->UseRealTime();
+    benchmark::RegisterBenchmark("keys", Keys)
+        ->DenseRange(0, 3)
+        ->Iterations(KeysPerStream)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("messages", Messages)
         ->Args({0, 1})
         ->Args({500, 1})

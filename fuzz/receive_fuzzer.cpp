@@ -3,7 +3,7 @@
 //
 // Input format (a plain text file with one leading option character is a valid input):
 //   byte 0    options: bit 0 (1): a Timer1 tick first, which clears the overload count;
-//             bit 1 (2): the device goes away after the last byte instead of ending it with CR;
+//             bit 1 (2): the device goes quiet after the last byte instead of ending it with CR;
 //             bit 2 (4): the message list is topped up to its 500 items first;
 //             bit 3 (8): the window is on the (offscreen) screen during the input; hidden, it
 //             gets no paint events (the plot is still drawn into its image).
@@ -16,7 +16,8 @@
 //             3: the time of day is set to p * 2787 s after midnight (it may go back);
 //             4: once the run has ended, a Timer1 tick;
 //             5: once the run has ended, one of the user's buttons, chosen by p (below);
-//             0, 6, 7: nothing beyond the end of the read.
+//             6: the device came back (deviceBack) before this read's bytes are taken;
+//             0, 7: nothing beyond the end of the read.
 //             An input presses at most PressesPerInput buttons; later presses are left out.
 //
 // The window lives across inputs (creating one per input would cost most of the time); what
@@ -31,6 +32,7 @@
 #include "draw/reporter.h"
 #include "platform/byte_source.h"
 #include "platform/clock.h"
+#include "platform/tarnik_comm.h"
 #include "plot/sample_store.h"
 #include "shell/frm_trazeline.h"
 #include "support/window_probe.h"
@@ -56,6 +58,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <vector>
 
@@ -134,8 +138,6 @@ public:
         onRead_(read.action);
         return read.bytes;
     }
-    bool WaitForInput(int) override { return !reads.empty(); }
-    bool Receiving() const override { return !reads.empty(); }
 
     std::deque<Read> reads;
 
@@ -236,6 +238,11 @@ struct Harness {
         case 5:
             afterRun.push_back([this, p] { PressButton(p); });
             break;
+        case 6:
+            // The device came back after going away, right before the rest of this read:
+            // what it sends up to its first line end is dropped.
+            Q_EMIT probe->comm->deviceBack();
+            break;
         default:
             break;
         }
@@ -306,13 +313,17 @@ struct Harness {
             FillMessageList();
         }
         w->setVisible((options & 8) != 0);
-        // A run ends at a read that ends a line; the next run takes the rest.
-        while (!source.reads.empty() || !probe->receive.Carry.empty()) {
+        // A run takes one read; the next run takes the next.
+        while (!source.reads.empty()) {
             w->ReceiveFrom(source);
             for (const auto& action : afterRun) {
                 action();
             }
             afterRun.clear();
+        }
+        // A line still kept ends as the quiet budget would end it, without waiting for it.
+        if (std::optional<std::string> line = probe->receive.Framer.EndNow()) {
+            w->DispatchLines(std::vector<std::string>{*line});
         }
         Trim();
     }

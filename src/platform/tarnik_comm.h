@@ -70,9 +70,9 @@ public:
     QByteArray Input() override;
     /// Blocks, without running the event loop, until bytes are waiting or msecs pass; returns
     /// whether bytes are waiting. Returns at once when the device cannot deliver any more.
-    bool WaitForInput(int msecs) override;
+    bool WaitForInput(int msecs);
     /// Whether the device can still deliver text: the port is open and the device has not gone.
-    bool Receiving() const override;
+    bool Receiving() const;
 
 Q_SIGNALS:
     /// Received characters are waiting. Not raised from inside WaitForInput or Input, whose

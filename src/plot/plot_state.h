@@ -1,6 +1,7 @@
 // The main window's plot state, grouped in small plain structs with their start values.
 #pragma once
 
+#include "core/framing.h"
 #include "plot/sample_store.h"
 
 #include <array>
@@ -71,10 +72,9 @@ struct ReceiveState {
     std::optional<double> PrevY; ///< canvas y of that point
     std::string PrevBits;        ///< text of the previous binary sample; empty = none yet
     bool InComm = false;         ///< a receive run is active; no second run nests in it
-    /// Text after the last CR that a run left for the next one, because the sender was still
-    /// sending when the run gave the event loop back.
-    std::string Carry;
-    std::int64_t CarryArrivedUs = 0; ///< monotonic time the carried text last grew, microseconds
+    /// Cuts what the port delivers into lines; keeps an unfinished line between runs.
+    core::LineFramer Framer;
+    bool QuietEndArmed = false; ///< a run is due when the kept line's quiet budget is used up
 };
 
 /// Clock values and the overload counter.

@@ -37,7 +37,7 @@ QString Moment(const QDateTime& moment, const Clock& clock, const QDate& otherDa
 
 void frmTrazeline::chkConnect_Click() {
     awaySince_.reset();
-    receive.Carry.clear();    // an unfinished line never joins text of another connection
+    receive.Framer.Reset();   // an unfinished line never joins text of another connection
     ClearMark(ui.chkConnect); // a new connection, or none: no longer waiting for a device
     try {
         if (ui.chkConnect->isChecked()) {
@@ -89,11 +89,11 @@ void frmTrazeline::ShowAwayMark() {
 
 void frmTrazeline::OnDeviceBack() {
     // A line left unfinished when the device went away ended with it: nothing the device sends
-    // now may join it.
-    if (!receive.Carry.empty() && !receive.InComm) {
-        DispatchLines(QByteArray::fromStdString(receive.Carry) + '\r');
+    // now may join it. The device may come back in the middle of a line, whose rest is dropped.
+    if (std::optional<std::string> line = receive.Framer.EndNow(); line && !receive.InComm) {
+        DispatchLines(std::vector<std::string>{*line});
     }
-    receive.Carry.clear();
+    receive.Framer.DropFirstLine();
     ClearMark(ui.chkConnect);
     if (const std::optional<QDateTime> since = std::exchange(awaySince_, std::nullopt)) {
         const QDateTime now(seams.clock->today(), seams.clock->now());

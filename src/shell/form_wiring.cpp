@@ -109,7 +109,8 @@ void frmTrazeline::WireEvents() {
     // The serial port.
     connect(comm, &TarnikComm::OnComm, this, &frmTrazeline::TarnikComm_OnComm);
     connect(comm, &TarnikComm::deviceLost, this, &frmTrazeline::OnDeviceLost, Qt::QueuedConnection);
-    // At once: the line carried from before the loss is ended before the device's new text comes.
+    // At once: the line kept from before the loss ends, and the drop of the first line after the
+    // return begins, before the device's new text comes.
     connect(comm, &TarnikComm::deviceBack, this, &frmTrazeline::OnDeviceBack);
 
     // F1 anywhere in the main window opens the help at topic 10.

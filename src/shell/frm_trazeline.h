@@ -201,16 +201,20 @@ public:
     HelpViewer* helpViewer() const;
 
     // --- Receive loop (stream/receive.cpp) ---
-    /// One run over the serial port; schedules the next run while text is waiting or an
-    /// unfinished line is carried over.
+    /// One run over the serial port; schedules the next run while text is waiting, or for when
+    /// the quiet budget of a kept unfinished line is used up.
     void TarnikComm_OnComm();
-    /// One run of the receive loop over `source`: collects text for at most about 0.1 s and
-    /// hands on every whole line. Returns whether an unfinished line is carried over to the next
-    /// run (the caller runs again soon). Does nothing inside another run.
+    /// One run of the receive loop over `source`, which never waits: takes what has arrived,
+    /// hands on every line that has ended (by its line end, the size limit or the quiet budget)
+    /// and keeps the rest. Returns whether an unfinished line is kept (the caller runs again
+    /// when its quiet budget is used up). Does nothing inside another run.
     bool ReceiveFrom(ByteSource& source);
-    /// Cuts text into lines and hands each to its handler; returns false after an overload stop.
-    /// Used by the receive loop once a run has collected its text.
-    bool DispatchLines(const QByteArray& buffer);
+    /// Hands each line (its text without its line end) to its handler, in order, as one run of
+    /// lines; returns false after an overload stop.
+    bool DispatchLines(const std::vector<std::string>& lines);
+    /// Cuts text into lines as the port's text is cut, the last one ended even without a line
+    /// end, and hands them on (DispatchLines above).
+    bool DispatchLines(const QByteArray& text);
 
     // --- Time base (stream/time_base.cpp) ---
     /// Every second: the overload count starts again.

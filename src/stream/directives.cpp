@@ -1,4 +1,5 @@
 // frmTrazeline: the directive interpreter, the Tarnik's remote control of the window.
+#include "core/directive_text.h"
 #include "shell/frm_trazeline.h"
 #include "text/numbers.h"
 
@@ -14,24 +15,7 @@ namespace trazeline {
 
 namespace {
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
-/// The keyword of a directive line: "!", four keyword characters, then the argument.
-std::string Keyword(const std::string& line) {
-    return UpperCase(line.substr(std::min<std::size_t>(1, line.size()), 4));
-}
-
-// On/off arguments: on when the two letters ON stand anywhere in it, in any case.
-bool On(const std::string& argument) {
-    return UpperCase(argument).find("ON") != std::string::npos;
-}
+using core::ArgumentIsOn;
 
 QString Text(const std::string& argument) {
     return QString::fromLatin1(argument.data(), qsizetype(argument.size()));
@@ -127,7 +111,8 @@ const frmTrazeline::Directives::Row frmTrazeline::Directives::rows[] = {
              w.ClearMark(w.ui.txtMult);
          });
      }},
-    {"PLOT", [](frmTrazeline& w, const std::string& a) { w.ui.chkPlot->setChecked(On(a)); }},
+    {"PLOT",
+     [](frmTrazeline& w, const std::string& a) { w.ui.chkPlot->setChecked(ArgumentIsOn(a)); }},
     {"RSET", [](frmTrazeline& w, const std::string&) { Attempt([&] { w.cmdResetPlot_Click(); }); }},
     {"PNTS",
      [](frmTrazeline& w, const std::string& a) {
@@ -140,22 +125,28 @@ const frmTrazeline::Directives::Row frmTrazeline::Directives::rows[] = {
     {"MAXS", [](frmTrazeline& w, const std::string&) { w.ui.optStop->setChecked(true); }},
     {"MAXR", [](frmTrazeline& w, const std::string&) { w.ui.optRestart->setChecked(true); }},
     {"CLMM", [](frmTrazeline& w, const std::string&) { w.cmdClearMM_Click(); }},
-    {"CMMR", [](frmTrazeline& w, const std::string& a) { w.ui.chkRstMMClear->setChecked(On(a)); }},
-    {"USRS", [](frmTrazeline& w, const std::string& a) { w.SetFieldText(w.ui.txtUserStatus, Text(a), FieldWrite::AtOnce); }},
-    {"SHFT", [](frmTrazeline& w, const std::string& a) { w.ui.chkAutoShift->setChecked(On(a)); }},
+    {"CMMR", [](frmTrazeline& w,
+                const std::string& a) { w.ui.chkRstMMClear->setChecked(ArgumentIsOn(a)); }},
+    {"USRS",
+     [](frmTrazeline& w,
+        const std::string& a) { w.SetFieldText(w.ui.txtUserStatus, Text(a), FieldWrite::AtOnce); }},
+    {"SHFT",
+     [](frmTrazeline& w, const std::string& a) { w.ui.chkAutoShift->setChecked(ArgumentIsOn(a)); }},
     {"TITL", [](frmTrazeline& w, const std::string& a) { w.setWindowTitle(LiteralTitle(a)); }},
     {"CLRM", [](frmTrazeline& w, const std::string&) { w.cmdClearMsgs_Click(); }},
-    {"SAVM", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveMsgs->setChecked(On(a)); }},
-    {"SAVD", [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveData->setChecked(On(a)); }},
-    {"TSMP",
-     [](frmTrazeline& w, const std::string& a) { w.ui.chkMsgTimeStamp->setChecked(On(a)); }},
+    {"SAVM",
+     [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveMsgs->setChecked(ArgumentIsOn(a)); }},
+    {"SAVD",
+     [](frmTrazeline& w, const std::string& a) { w.ui.chkSaveData->setChecked(ArgumentIsOn(a)); }},
+    {"TSMP", [](frmTrazeline& w,
+                const std::string& a) { w.ui.chkMsgTimeStamp->setChecked(ArgumentIsOn(a)); }},
     {"DELM", [](frmTrazeline& w, const std::string&) { w.DelMsgFile(); }},
     {"DELD", [](frmTrazeline& w, const std::string&) { w.DelDatFile(); }},
     {"BELL", [](frmTrazeline& w, const std::string&) { w.seams.reporter->Beep(); }},
 };
 
 const frmTrazeline::Directives::Row* frmTrazeline::Directives::Find(const std::string& line) {
-    const std::string keyword = Keyword(line);
+    const std::string keyword = core::DirectiveKeyword(line);
     const auto found = std::find_if(std::begin(rows), std::end(rows),
                                     [&](const Row& d) { return d.keyword == keyword; });
     return found != std::end(rows) ? &*found : nullptr;
@@ -170,12 +161,8 @@ bool frmTrazeline::IsRangeDirective(const std::string& line) {
 }
 
 void frmTrazeline::HandleDirective(const std::string& line) {
-    // "!", four keyword characters, then the argument exactly as sent up to the CR.
-    std::string argument = line.size() > 5 ? line.substr(5) : std::string();
-    if (!argument.empty()) {
-        argument.pop_back();
-    }
     if (const Directives::Row* found = Directives::Find(line)) {
+        const std::string argument = core::DirectiveArgument(line);
         Attempt([&] { found->action(*this, argument); });
     }
 }

@@ -1,7 +1,8 @@
-// frmTrazeline: cutting received text into lines and handing each to its handler.
+// frmTrazeline: handing each line to its handler, and the overload stop.
+#include "core/framing.h"
+#include "core/line_kind.h"
 #include "shell/frm_trazeline.h"
 #include "stream/stream_constants.h"
-#include "text/numbers.h"
 
 #include <QCheckBox>
 #include <limits>
@@ -9,19 +10,19 @@
 
 namespace trazeline {
 
-bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
-    QByteArray text = buffer;
-    if (!text.endsWith('\r')) {
-        text.append('\r');
-    }
+bool frmTrazeline::DispatchLines(const QByteArray& text) {
+    return DispatchLines(
+        core::CutLines(std::string_view(text.constData(), std::size_t(text.size()))));
+}
+
+bool frmTrazeline::DispatchLines(const std::vector<std::string>& lines) {
     RunOfLines run(*this);
-    qsizetype from = 0;
-    while (from < text.size()) {
+    for (const std::string& text : lines) {
         if (timeBase.LineCount < std::numeric_limits<std::int16_t>::max()) {
             ++timeBase.LineCount;
         }
         if (timeBase.LineCount > stream::OverloadLines) {
-            // The rest of the buffer, this line included, is dropped; the box lets the user act.
+            // The rest of the lines, this one included, are dropped; the box lets the user act.
             run.Stop();
             const bool boxWasOpen = std::exchange(commBoxOpen_, true);
             seams.reporter->Message(this, ProgramTitle(),
@@ -30,10 +31,10 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
             ui.chkConnect->setChecked(false);
             return false;
         }
-        const qsizetype end = text.indexOf('\r', from) + 1;
-        const std::string line = text.mid(from, end - from).toStdString();
-        from = end;
-        const bool range = IsRangeDirective(line);
+        // Whichever end the line had, its handler sees it ended by CR.
+        const std::string line = text + '\r';
+        const core::LineKind kind = core::KindOf(text);
+        const bool range = kind == core::LineKind::Directive && IsRangeDirective(line);
         if (!range) {
             FlushRedraw();
         }
@@ -41,17 +42,22 @@ bool frmTrazeline::DispatchLines(const QByteArray& buffer) {
 
         bool handled = true;
         Attempt([&] {
-            if (IsNumericLine(line)) {
-                handled = HandleAnalog(line);
-                return;
+            if (kind != core::LineKind::Analog) {
+                ShowHeldFields();
             }
-            ShowHeldFields();
-            if (line.front() == '!') {
+            switch (kind) {
+            case core::LineKind::Analog:
+                handled = HandleAnalog(line);
+                break;
+            case core::LineKind::Directive:
                 HandleDirective(line);
-            } else if (line.front() == '%') {
+                break;
+            case core::LineKind::Binary:
                 handled = HandleBinary(line);
-            } else {
+                break;
+            case core::LineKind::Message:
                 HandleMessage(line);
+                break;
             }
         });
         if (handled) {

@@ -1,8 +1,8 @@
-// frmTrazeline: the receive loop, collecting what the Tarnik sent and handing it on in lines.
+// frmTrazeline: the receive loop, taking what the Tarnik sent and handing it on in lines.
+#include "core/framing.h"
 #include "platform/byte_source.h"
 #include "platform/tarnik_comm.h"
 #include "shell/frm_trazeline.h"
-#include "stream/stream_constants.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -12,11 +12,7 @@ namespace trazeline {
 
 namespace {
 
-using stream::LineTextLimit;
-using stream::QuietBudgetMs;
-using stream::RunSliceMs;
-
-// Monotonic: midnight and clock changes do not disturb the budgets. In microseconds: whole
+// Monotonic: midnight and clock changes do not disturb the quiet budget. In microseconds: whole
 // milliseconds read at the two ends of a pause could make it up to one millisecond shorter.
 std::int64_t NowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -24,94 +20,16 @@ std::int64_t NowUs() {
         .count();
 }
 
-constexpr std::int64_t QuietBudgetUs = QuietBudgetMs * 1000;
-constexpr std::int64_t RunSliceUs = RunSliceMs * 1000;
-
 /// A wait in whole milliseconds that lasts at least the time left.
 int WaitMs(std::int64_t us) {
     return int((us + 999) / 1000);
-}
-
-/// What one run collected: whole lines (the text ends with CR), and an unfinished line to carry
-/// over to the next run when the run gave the event loop back while the sender kept sending.
-struct Collected {
-    QByteArray lines;
-    QByteArray carry;
-    std::int64_t arrivedUs = 0;
-};
-
-/// Ends every line of the text at its size limit: a CR goes after each LineTextLimit characters
-/// that hold none, so a read that brings more than the limit at once (the window fell behind a
-/// sender without line ends) still gives lines of the limit at most.
-void EndLongLines(QByteArray& text) {
-    if (text.size() < LineTextLimit) {
-        return; // no line of it can reach the limit
-    }
-    qsizetype lineFrom = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] == '\r') {
-            lineFrom = at + 1;
-        } else if (at + 1 - lineFrom == LineTextLimit) {
-            text.insert(at + 1, '\r');
-            lineFrom = at + 2;
-            ++at;
-        }
-    }
-}
-
-/// Reads the source until the text ends with CR, the sender has been quiet for the budget, the
-/// unfinished line has reached its size limit, the source is gone, or the run's slice is used up.
-Collected CollectText(ByteSource& source, const ReceiveState& carried) {
-    const std::int64_t runFrom = NowUs();
-    QByteArray buffer = QByteArray::fromStdString(carried.Carry);
-    std::int64_t arrived = buffer.isEmpty() ? runFrom : carried.CarryArrivedUs;
-    // A carried line whose sender went quiet while no run was reading ends now, before anything
-    // that came after the pause can join it. Text already waiting means the window was late, not
-    // the sender: it joins the line, as it would have had the window read at once.
-    bool cut = !buffer.isEmpty() && runFrom - arrived >= QuietBudgetUs && !source.WaitForInput(0);
-    while (!cut) {
-        const QByteArray input = source.Input();
-        const std::int64_t now = NowUs();
-        if (!input.isEmpty()) {
-            buffer += input;
-            arrived = now;
-        }
-        if (buffer.endsWith('\r')) {
-            break;
-        }
-        const qsizetype lineLength = buffer.size() - (buffer.lastIndexOf('\r') + 1);
-        const std::int64_t quietLeft = QuietBudgetUs - (now - arrived);
-        const std::int64_t sliceLeft = RunSliceUs - (now - runFrom);
-        if (quietLeft <= 0 || !source.Receiving()) {
-            cut = true;
-            break;
-        }
-        if (sliceLeft <= 0 || lineLength >= LineTextLimit) {
-            break; // a line at its size limit ends below, and what follows it is carried
-        }
-        source.WaitForInput(WaitMs(std::min(quietLeft, sliceLeft)));
-    }
-    EndLongLines(buffer);
-    Collected collected;
-    if (cut || buffer.endsWith('\r')) {
-        if (!buffer.endsWith('\r')) {
-            buffer.append('\r');
-        }
-        collected.lines = buffer;
-        return collected;
-    }
-    const qsizetype split = buffer.lastIndexOf('\r') + 1;
-    collected.lines = buffer.left(split);
-    collected.carry = buffer.mid(split);
-    collected.arrivedUs = arrived;
-    return collected;
 }
 
 } // namespace
 
 bool frmTrazeline::ReceiveFrom(ByteSource& source) {
     if (receive.InComm) {
-        // The active run reads this text itself, or hands it to a new run when it ends.
+        // The active run's caller looks for this text once the run has ended.
         return false;
     }
     receive.InComm = true;
@@ -128,14 +46,20 @@ bool frmTrazeline::ReceiveFrom(ByteSource& source) {
         ui.Timer1->start();
         Timer1_Timer();
     }
-    Collected collected = CollectText(source, receive);
-    receive.Carry = collected.carry.toStdString();
-    receive.CarryArrivedUs = collected.arrivedUs;
-    if (!collected.lines.isEmpty() && !DispatchLines(collected.lines)) {
-        receive.Carry.clear(); // overload stop: the rest of the text is dropped
+    // Text already waiting when the quiet budget ran out joins the kept line: the window was
+    // late, not the sender.
+    const QByteArray input = source.Input();
+    const std::int64_t now = NowUs();
+    std::vector<std::string> lines;
+    receive.Framer.Take(std::string_view(input.constData(), std::size_t(input.size())), now, lines);
+    if (std::optional<std::string> quiet = receive.Framer.EndIfQuiet(now)) {
+        lines.push_back(std::move(*quiet));
+    }
+    if (!lines.empty() && !DispatchLines(lines)) {
+        receive.Framer.Reset(); // overload stop: the rest of the text is dropped
         return false;
     }
-    return !receive.Carry.empty();
+    return receive.Framer.Holding();
 }
 
 void frmTrazeline::TarnikComm_OnComm() {
@@ -144,7 +68,7 @@ void frmTrazeline::TarnikComm_OnComm() {
     }
     // A window that is not on screen paints nothing: its fields are set as the lines come.
     run_.fieldsToFrame = isVisible() && !isMinimized();
-    const bool carried = ReceiveFrom(*comm);
+    const bool holding = ReceiveFrom(*comm);
     run_.fieldsToFrame = false;
     if (!comm->PortOpen()) {
         return;
@@ -157,13 +81,15 @@ void frmTrazeline::TarnikComm_OnComm() {
                 TarnikComm_OnComm();
             }
         });
-    } else if (carried) {
-        // The rest of an unfinished line comes with the next notification; if the sender stays
-        // quiet instead, the line ends when the quiet budget is used up. Waiting for either keeps
-        // the event loop idle between runs, so that its timers are not held back.
-        const std::int64_t quietLeft = QuietBudgetUs - (NowUs() - receive.CarryArrivedUs);
-        QTimer::singleShot(std::clamp(WaitMs(quietLeft), 1, int(QuietBudgetMs)), this, [this] {
-            if (!receive.InComm && comm->PortOpen() && !receive.Carry.empty()) {
+    } else if (holding && !receive.QuietEndArmed) {
+        // The rest of the line comes with the next notification; if the sender stays quiet
+        // instead, this run ends the line once the budget is used up. One such run waits at a
+        // time: should text have come meanwhile, it looks again for the budget's new end.
+        receive.QuietEndArmed = true;
+        const std::int64_t left = receive.Framer.QuietEndUs() - NowUs();
+        QTimer::singleShot(std::max(WaitMs(left), 1), Qt::PreciseTimer, this, [this] {
+            receive.QuietEndArmed = false;
+            if (!receive.InComm && comm->PortOpen() && receive.Framer.Holding()) {
                 TarnikComm_OnComm();
             }
         });

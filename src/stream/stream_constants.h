@@ -10,15 +10,7 @@ constexpr int OverloadPeriodMs = 1000; // milliseconds
 /// Lines one Timer1 period may bring before the overload stop.
 constexpr std::int16_t OverloadLines = 350; // per OverloadPeriodMs
 
-/// A line may pause this long before what came of it counts as the whole line.
-constexpr long long QuietBudgetMs = 100; // milliseconds, on a monotonic clock
-/// A run gives the event loop back after this long while the sender keeps sending; the text after
-/// the last CR waits for the next run, so the window answers and no line is cut in the middle.
-constexpr long long RunSliceMs = 100; // milliseconds
-/// A line that never ends (a wrong baud rate, no CR at all) is cut at this much text, and what
-/// came of it is handled as if the sender had gone quiet. A line is never cut for its age: a
-/// device may print a line slowly (progress dots) and still mean one message.
-constexpr long long LineTextLimit = 64 * 1024; // characters
+// The quiet budget and the size limit of a line: core/framing.h.
 
 /// The message list keeps at most this many items.
 constexpr int MaxMessages = 500;

@@ -169,10 +169,6 @@ std::optional<double> WholeNumber(std::string_view text) {
     return value;
 }
 
-bool IsNumericLine(std::string_view line) {
-    return WholeNumber(line).has_value();
-}
-
 std::string NumberText(double value) {
     if (!std::isfinite(value)) return NonFiniteText(value);
     if (value == 0.0) return "0";

@@ -24,9 +24,6 @@ double LeadingNumber(std::string_view text);
 /// for a double; a number too small for one reads as 0. "." is the decimal point in any locale.
 std::optional<double> WholeNumber(std::string_view text);
 
-/// Whether a received line (its CR counting as surrounding white space) is an analog sample.
-bool IsNumericLine(std::string_view line);
-
 /// General decimal notation with up to 15 significant digits, no leading blank, no trailing
 /// zeros, "." as decimal point; exponent form ("1E+20", "1E-05") outside 1E-5 .. 1E15.
 /// 250 -> "250", 62.5 -> "62.5", -25 -> "-25", 3 * 0.1 -> "0.3", -0.0 -> "0".

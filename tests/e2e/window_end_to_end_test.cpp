@@ -290,16 +290,17 @@ TEST_F(EndToEndTest, SimulatorKilledMidStream_ConnectWaitsMarkedWithoutABoxAndNo
 
 TEST_F(EndToEndTest, TwoDrops_ConnectStaysCheckedAndEveryRecordIsLoggedInOrder) {
     // The simulator goes away twice, for 1.5 s and for 0.8 s, and comes back under its name each
-    // time, going on with its script where it left off.
+    // time, going on with its script where it left off. As a board that starts again, it begins
+    // with a line end: the window drops what comes before the first one after a return.
     constexpr int Samples = 300;
     QByteArray script;
     script += "!PNTS 1000\n!RSET\n!PLOT ON\n!SAVD ON\n";
     for (int k = 1; k <= Samples; ++k) {
         script += QByteArray::number(k) + "\n";
         if (k == 100) {
-            script += "#away 1500\n";
+            script += "#away 1500\n\n";
         } else if (k == 200) {
-            script += "#away 800\n";
+            script += "#away 800\n\n";
         }
     }
     script += "end of script\n";
@@ -402,7 +403,7 @@ TEST_F(EndToEndTest, TwoDropsAndAFullDisk_EveryRecordReachesTheLogInOrder) {
         script += QByteArray::number(k) + "\n";
         expected += " " + QByteArray::number(k) + ", " + QByteArray::number(k) + ", 0,\r\n";
         if (k == 200 || k == 400) {
-            script += "#away 1000\n";
+            script += "#away 1000\n\n"; // back with a line end first, as above
         }
     }
     script += "end of script\n";

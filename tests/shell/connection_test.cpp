@@ -272,7 +272,8 @@ TEST_F(DeviceAwayTest, SameLinkNameBack_ReopenedWithinASecondWithoutABoxAndTheLo
     EXPECT_FALSE(w->isMarked(probe->ui.chkConnect));
     EXPECT_EQ(MarkPixels(), 0);
 
-    ASSERT_TRUE(back.write("3\r"));
+    // Its first line may be the rest of one cut by the loss: dropped.
+    ASSERT_TRUE(back.write("42\r3\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 3; }, Eventually));
     QTest::qWait(200);
     EXPECT_EQ(Values(), (std::vector<double>{1, 2, 3}));
@@ -328,6 +329,37 @@ TEST_F(DeviceAwayTest, AnOutageOverMidnightIsToldWithItsDatesInTheTooltipAndTheL
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
+TEST_F(DeviceAwayTest, DeviceBack_TextUpToTheFirstLineEndIsDroppedWhicheverEndItHas) {
+    // A device that streams at once on its return may start in the middle of a line: the
+    // fragment ("0001" of 1000001) is never a sample. The first line end, CR LF included, ends
+    // the fragment and starts nothing.
+    struct Case {
+        QByteArray afterReturn;
+        double next;
+    };
+    const Case cases[] = {{"0001\r2\r", 2}, {"01\r\n3\r\n", 3}, {"1\n4\n", 4}};
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1000001\r", 1));
+    std::vector<double> expected{1000001};
+    PseudoTerminal* device = &pty;
+    std::vector<std::unique_ptr<PseudoTerminal>> returns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterReturn.toStdString());
+        device->closeMaster();
+        ASSERT_TRUE(QFile::remove(LinkPath()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !probe->comm->Receiving(); }, Eventually));
+        device = returns.emplace_back(std::make_unique<PseudoTerminal>()).get();
+        ASSERT_TRUE(device->isValid());
+        ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(*device));
+        ASSERT_TRUE(device->write(c.afterReturn));
+        expected.push_back(c.next);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Values().size() >= expected.size(); }, Eventually));
+        QTest::qWait(200);
+        EXPECT_EQ(Values(), expected);
+        EXPECT_EQ(MessageTexts(), QStringList());
+    }
+}
+
 TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
     ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());
@@ -352,7 +384,7 @@ TEST_F(DeviceAwayTest, ADifferentDeviceAtTheSameListPositionIsNotTaken) {
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
-    ASSERT_TRUE(back.write("7\r"));
+    ASSERT_TRUE(back.write("\r7\r")); // a line end first: what came before it is dropped
     ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 2; }, Eventually));
     QTest::qWait(200);
     EXPECT_EQ(Values(), (std::vector<double>{1, 7}));
@@ -414,20 +446,22 @@ TEST_F(DeviceAwayTest, MidLine_TheLineEndsWithTheDeviceAndTheEventLoopIdlesWhile
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
 
-    // Back under the same name: its first text starts a line of its own.
+    // Back under the same name: its first text joins no line from before, and its first line,
+    // which may be the rest of a cut one, is dropped.
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_TRUE(QFile::remove(LinkPath()));
     ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
-    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(back.write("o\rthree\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 3; }, Eventually));
     EXPECT_EQ(MessageTexts(),
-              (QStringList{QStringLiteral("one"), QStringLiteral("tw"), QStringLiteral("o")}));
+              (QStringList{QStringLiteral("one"), QStringLiteral("tw"), QStringLiteral("three")}));
     EXPECT_EQ(unchecks, 0);
     EXPECT_TRUE(reporter->boxes.empty());
 
     probe->ui.chkSaveMsgs->setChecked(false);
-    EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")), (QList<QByteArray>{"one", "tw", "o"}));
+    EXPECT_EQ(LogRecords(QStringLiteral("tarnikmsg.txt")),
+              (QList<QByteArray>{"one", "tw", "three"}));
 }
 
 TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
@@ -435,15 +469,16 @@ TEST_F(DeviceAwayTest, ALineStillCarriedAtTheReturnEndsBeforeTheNewText) {
     ASSERT_NO_FATAL_FAILURE(DeviceGoes());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMarked(probe->ui.chkConnect); }, Eventually));
     // As a run held up by a box would leave it: the beginning of a line, not yet ended.
-    probe->receive.Carry = "tw";
+    std::vector<std::string> none;
+    probe->receive.Framer.Take("tw", 0, none);
 
     PseudoTerminal back;
     ASSERT_TRUE(back.isValid());
     ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
-    ASSERT_TRUE(back.write("o\r"));
+    ASSERT_TRUE(back.write("o\rthree\r")); // its first line may be the rest of a cut one
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() == 2; }, Eventually));
     QTest::qWait(200);
-    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("tw"), QStringLiteral("o")}));
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("tw"), QStringLiteral("three")}));
 }
 
 TEST_F(ConnectionTest, DeviceGone_WhileTheOverloadBoxIsOpenAddsNoSecondBox) {

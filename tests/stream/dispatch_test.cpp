@@ -85,19 +85,21 @@ TEST_F(LineDispatch, LinesOfOneBufferAreHandledInOrder) {
     ASSERT_EQ(probe->samples.store.AnalogVal().size(), 3u);
     EXPECT_EQ(probe->samples.store.AnalogVal()[2], 3);
 
-    EXPECT_TRUE(Dispatch("note\r\n!USRS x\r%1\r"));
+    EXPECT_TRUE(Dispatch("note\r\n!USRS x\n%1\r\nlast"));
     EXPECT_EQ(probe->ui.lstMsgs->count(), 2);
     EXPECT_EQ(probe->ui.lstMsgs->text(0), "note");
-    EXPECT_EQ(w->MessageText(1), "\n!USRS x"); // the line feed stays in front
-    EXPECT_EQ(probe->ui.txtUserStatus->text(), "User Status");
+    EXPECT_EQ(probe->ui.lstMsgs->text(1), "last");
+    EXPECT_EQ(probe->ui.txtUserStatus->text(), " x") << "the LF of a CR LF is part of its end";
     EXPECT_EQ(probe->samples.BinCount, 1);
-    EXPECT_EQ(probe->timeBase.LineCount, 6);
+    EXPECT_EQ(probe->timeBase.LineCount, 7);
 }
 
 TEST_F(LineDispatch, TextWithoutAFinalCarriageReturnEndsAsALine) {
     EXPECT_TRUE(Dispatch("12"));
     EXPECT_EQ(probe->ui.txtDataVal->text(), "12");
     EXPECT_TRUE(Dispatch(""));
+    EXPECT_EQ(probe->ui.lstMsgs->count(), 0) << "no text, no line";
+    EXPECT_TRUE(Dispatch("\r"));
     ASSERT_EQ(probe->ui.lstMsgs->count(), 1);
     EXPECT_EQ(probe->ui.lstMsgs->text(0), "");
 }

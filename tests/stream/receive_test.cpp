@@ -3,6 +3,7 @@
 #include "platform/byte_source.h"
 #include "platform/tarnik_comm.h"
 #include "stream/stream_constants.h"
+#include "stream_test_util.h"
 #include "support/port_window_fixture.h"
 #include "support/pseudo_terminal.h"
 #include "view/message_list.h"
@@ -164,22 +165,86 @@ TEST_F(ReceiveLoopTest, Framing_SeveralLinesInOneWriteAreHandledInOrder) {
     EXPECT_EQ(probe->timeBase.LineCount, 3);
 }
 
-TEST_F(ReceiveLoopTest, Framing_EventWithoutTextGivesOneEmptyMessageAfterTheBudget) {
+TEST_F(ReceiveLoopTest, Framing_EventWithoutTextHandsOnNothingAndWaitsForNothing) {
     QElapsedTimer run;
     run.start();
     Q_EMIT probe->comm->OnComm();
-    EXPECT_GE(run.elapsed(), QuietBudgetMs);
-    EXPECT_EQ(MessageTexts(), QStringList{QString()});
+    EXPECT_LT(run.elapsed(), QuietBudgetMs);
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), QStringList());
     EXPECT_TRUE(Values().empty());
 }
 
-TEST_F(ReceiveLoopTest, Framing_LineFeedAfterCrStaysAtTheFrontOfTheNextLine) {
-    ASSERT_TRUE(pty.write("A\r\n!TITL Changed\r\n%101\r"));
+TEST_F(ReceiveLoopTest, LineEnds_CrLfAndLfEndALineAsCrDoesAndTheLineHoldsNoLineFeed) {
+    // A device that prints with CR LF, one with LF alone and one with CR alone: the same lines.
+    probe->ui.chkSaveMsgs->setChecked(true);
+    ASSERT_TRUE(pty.write("Booting\r\n!AMAX 300\r\n5\r\n%101\r\n"
+                          "Ready\n!TITL Mixed\n6\n%011\n"
+                          "last\r!PNTS 900\r7\r%110\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 3; }, Eventually));
-    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("\n!TITL Changed"),
-                                           QStringLiteral("\n%101")}));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trazeline")) << "not taken as a directive";
-    EXPECT_EQ(probe->samples.BinCount, 0) << "not taken as a binary sample";
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("Booting"), QStringLiteral("Ready"),
+                                           QStringLiteral("last")}));
+    EXPECT_EQ(Values(), (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(probe->samples.BinCount, 3) << "the % lines are binary samples";
+    EXPECT_EQ(probe->limits.AMax, 300);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Mixed")); // the argument as sent
+    EXPECT_EQ(probe->limits.MaxSamples, 900);
+    probe->ui.chkSaveMsgs->setChecked(false);
+    EXPECT_EQ(ReadFile("tarnikmsg.txt"), "Booting\r\nReady\r\nlast\r\n");
+}
+
+TEST_F(ReceiveLoopTest, LineEnds_LineFeedOfACrLfIsPartOfItsEndWheneverItComes) {
+    // The LF of a CR LF comes in a later read, after a pause longer than the quiet budget: it
+    // starts no line, so no empty message appears between the lines.
+    TarnikWriter writer(pty, [](PseudoTerminal& tarnik) {
+        tarnik.write("first\r");
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("\n");
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("\n"); // an LF after an LF is an empty line of its own
+        std::this_thread::sleep_for(250ms);
+        tarnik.write("second\r\n\r\n");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.finished(); }, Eventually));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 4; }, Eventually));
+    QTest::qWait(250);
+    EXPECT_EQ(MessageTexts(), (QStringList{QStringLiteral("first"), QString(),
+                                           QStringLiteral("second"), QString()}));
+}
+
+TEST_F(ReceiveLoopTest, LineEnds_ALineOfExactlyTheLimitAndItsEndIsOneLine) {
+    probe->ui.Timer1->stop();
+    const QByteArray atLimit(RunTextLimit, 'y');
+    TarnikWriter writer(pty, [&](PseudoTerminal& tarnik) {
+        tarnik.write(atLimit + "\r" + atLimit + "\n" + atLimit + "\r\n" + "z\r");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageTexts().size() >= 4; }, Eventually));
+    QTest::qWait(250);
+    const QString line = QString::fromLatin1(atLimit);
+    EXPECT_EQ(MessageTexts(), (QStringList{line, line, line, QStringLiteral("z")}));
+}
+
+TEST_F(ReceiveLoopTest, NeverWaits_AnEventQueuedDuringAnUnfinishedLineRunsBeforeTheLineEnds) {
+    // The window takes "12" and goes back to its event loop: the queued event runs while the
+    // line is still open, and the rest that comes 30 ms later joins it.
+    std::vector<double> valuesAtEvent{-1};
+    bool eventRan = false;
+    ASSERT_TRUE(pty.write("12"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pty.queued() == 0; }, Eventually));
+    QMetaObject::invokeMethod(
+        w,
+        [&] {
+            eventRan = true;
+            valuesAtEvent = Values();
+            pty.write("3\r");
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Values().empty(); }, Eventually));
+    QTest::qWait(150);
+    EXPECT_TRUE(eventRan);
+    EXPECT_EQ(valuesAtEvent, std::vector<double>()) << "the event waited for the line to end";
+    EXPECT_EQ(Values(), std::vector<double>{123});
 }
 
 TEST_F(ReceiveLoopTest, Framing_StartTimeIsTakenBeforeTheFirstLineIsHandled) {
@@ -306,42 +371,25 @@ class ScriptedSource : public ByteSource {
 public:
     explicit ScriptedSource(QList<QByteArray> pieces) : pieces_(std::move(pieces)) {}
     QByteArray Input() override { return pieces_.isEmpty() ? QByteArray() : pieces_.takeFirst(); }
-    bool WaitForInput(int) override { return !pieces_.isEmpty(); }
-    bool Receiving() const override { return true; }
 
 private:
     QList<QByteArray> pieces_;
 };
 
-/// Delivers one piece every 20 ms: a sender that keeps sending one line for longer than a run's
-/// turn.
-class TricklingSource : public ScriptedSource {
-public:
-    using ScriptedSource::ScriptedSource;
-    bool WaitForInput(int msecs) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(msecs, 20)));
-        return ScriptedSource::WaitForInput(msecs);
-    }
-};
+TEST_F(ReceiveLoopTest, NeverWaits_ARunTakesWhatHasArrivedHandsOnItsLinesAndKeepsTheRest) {
+    probe->ui.Timer1->stop();
+    // The source offers no way to wait (ByteSource): each run takes one read and returns.
+    ScriptedSource source({"5\r1", "2\r\n3"});
+    w->ReceiveFrom(source);
+    EXPECT_EQ(Values(), std::vector<double>{5});
+    w->ReceiveFrom(source);
+    EXPECT_EQ(Values(), (std::vector<double>{5, 12}));
+    EXPECT_EQ(probe->receive.Framer.Kept(), "3");
+}
 
-/// Sends nothing; a read takes a fifth of a millisecond (a busy machine), and every wait lasts its
-/// whole time.
-class SilentSource : public ByteSource {
-public:
-    QByteArray Input() override {
-        std::this_thread::sleep_for(200us);
-        return {};
-    }
-    bool WaitForInput(int msecs) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(msecs));
-        return false;
-    }
-    bool Receiving() const override { return true; }
-};
-
-TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRunStarts) {
-    // A run that starts late in a millisecond of the clock still waits the whole budget before it
-    // ends the line: counting in whole milliseconds would end it up to one early.
+TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheLineStopped) {
+    // A line whose text stopped late in a millisecond of the clock still waits the whole budget
+    // before it ends: counting in whole milliseconds would end it up to one early.
     using Clock = std::chrono::steady_clock;
     probe->ui.Timer1->stop();
     for (const auto phase : {0us, 500us, 950us}) {
@@ -351,12 +399,13 @@ TEST_F(ReceiveLoopTest, Framing_QuietBudgetIsWholeWhereverInItsMillisecondTheRun
                Clock::now().time_since_epoch() % 1ms >= phase + 40us) {
         }
         const Clock::time_point from = Clock::now();
-        SilentSource source;
-        w->ReceiveFrom(source);
+        ScriptedSource source({"quiet"});
+        while (w->ReceiveFrom(source)) {
+        }
         const auto quiet =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from);
         EXPECT_GE(quiet.count(), QuietBudgetMs * 1000);
-        EXPECT_EQ(MessageTexts(), QStringList{QString()});
+        EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("quiet")});
     }
 }
 
@@ -407,37 +456,33 @@ TEST_F(ReceiveLoopTest, RunBound_TextBeyondTheLimitInOneReadIsCutAtTheLimit) {
     }
 }
 
-TEST_F(ReceiveLoopTest, UnfinishedLineIsCarriedToTheNextRunAndNeverCut) {
+TEST_F(ReceiveLoopTest, UnfinishedLineIsKeptAcrossRunsAndNeverCutForItsAge) {
+    // One piece a run, a run every 20 ms: the line goes on for longer than the quiet budget.
     probe->ui.Timer1->stop();
-    TricklingSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
-    EXPECT_TRUE(w->ReceiveFrom(source)) << "the run gave the event loop back mid-line";
+    ScriptedSource source({"5\r1", "2", "2", "2", "2", "2", "2", "2", "2", "3\r"});
+    EXPECT_TRUE(w->ReceiveFrom(source)) << "the run kept the unfinished line";
     EXPECT_EQ(Values(), std::vector<double>{5});
-    while (w->ReceiveFrom(source)) {
-    }
+    do {
+        std::this_thread::sleep_for(20ms);
+    } while (w->ReceiveFrom(source));
     EXPECT_EQ(Values(), (std::vector<double>{5, 1222222223}));
     EXPECT_EQ(MessageTexts(), QStringList());
 }
 
-TEST_F(ReceiveLoopTest, LateRunJoinsTheCarriedLineToItsWaitingRest) {
+TEST_F(ReceiveLoopTest, LateRunJoinsTheKeptLineToItsWaitingRest) {
     probe->ui.Timer1->stop();
-    // A sender that keeps one number going for longer than a second, a digit every 20 ms.
-    QList<QByteArray> pieces(80, QByteArrayLiteral("1"));
-    pieces << QByteArrayLiteral("2\r");
-    TricklingSource source(pieces);
-    QElapsedTimer sending;
-    sending.start();
-    while (w->ReceiveFrom(source) && source.WaitForInput(0) && sending.elapsed() < 1100) {
+    // A sender that keeps one number going for a second, a digit every 20 ms.
+    ScriptedSource source(QList<QByteArray>(50, QByteArrayLiteral("1")) << "2\r");
+    for (int digit = 0; digit < 50; ++digit) {
+        ASSERT_TRUE(w->ReceiveFrom(source));
+        std::this_thread::sleep_for(20ms);
     }
-    ASSERT_FALSE(probe->receive.Carry.empty())
-        << "a line is carried over; " << sending.elapsed() << " ms, " << Values().size()
-        << " values, " << MessageTexts().size() << " messages";
     // The window comes late (a long redraw, a busy machine) while the rest is already waiting:
-    // the rest belongs to the carried line, however long that line has been going.
+    // the rest belongs to the kept line, however long that line has been going.
     std::this_thread::sleep_for(150ms);
-    while (w->ReceiveFrom(source)) {
-    }
+    EXPECT_FALSE(w->ReceiveFrom(source));
     ASSERT_EQ(Values().size(), 1u) << "one number, not two samples";
-    EXPECT_DOUBLE_EQ(Values()[0], std::stod(std::string(80, '1') + '2'));
+    EXPECT_DOUBLE_EQ(Values()[0], std::stod(std::string(50, '1') + '2'));
     EXPECT_EQ(MessageTexts(), QStringList());
 }
 

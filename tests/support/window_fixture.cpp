@@ -90,10 +90,10 @@ QStringList WindowTest::OwnLines() const {
 
 void WindowTest::Receive(const std::string& line) {
     std::string text = line;
-    if (text.empty() || text.back() != '\r') {
-        text += '\r';
+    if (!text.empty() && text.back() == '\r') {
+        text.pop_back();
     }
-    w->DispatchLines(QByteArray::fromStdString(text));
+    w->DispatchLines(std::vector<std::string>{text});
 }
 
 void WindowTest::ReceiveLines(const std::vector<std::string>& lines, bool oneRun) {
@@ -103,11 +103,7 @@ void WindowTest::ReceiveLines(const std::vector<std::string>& lines, bool oneRun
         }
         return;
     }
-    std::string run;
-    for (const std::string& line : lines) {
-        run += line + '\r';
-    }
-    w->DispatchLines(QByteArray::fromStdString(run));
+    w->DispatchLines(lines);
 }
 
 } // namespace trazeline::testing

@@ -35,11 +35,12 @@ protected:
     QStringList MessageTexts() const;
     /// The program's own lines in the list, as shown, oldest first.
     QStringList OwnLines() const;
-    /// Hands one received line (CR added when missing) to the line classifier and handlers,
-    /// as the receive loop would, without a serial port.
+    /// Hands one received line (its text; a CR at its end is its line end) to the line
+    /// classifier and handlers, as the receive loop would, without a serial port. The text is
+    /// taken whole, whatever characters it holds.
     void Receive(const std::string& line);
-    /// Hands the lines (CR added to each) to the handlers in one run, as one read of the port
-    /// would, or (oneRun false) in a run each.
+    /// Hands the lines to the handlers in one run, as one read of the port would, or (oneRun
+    /// false) in a run each.
     void ReceiveLines(const std::vector<std::string>& lines, bool oneRun);
 
     std::shared_ptr<SettableClock> clock = std::make_shared<SettableClock>();

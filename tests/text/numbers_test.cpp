@@ -119,7 +119,6 @@ TEST(Numbers, WholeNumber_AcceptsOnlyOneNumberWithSurroundingWhiteSpace) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string("text \"") + std::string(row.text) + "\"");
         EXPECT_EQ(WholeNumber(row.text), row.value);
-        EXPECT_EQ(IsNumericLine(row.text), row.value.has_value());
     }
 }
 
@@ -343,7 +342,6 @@ void ExpectPointReadAndWritten() {
     EXPECT_EQ(LeadingNumber("2.5"), 2.5);
     EXPECT_EQ(LeadingNumber("2,5"), 2);
     EXPECT_EQ(WholeNumber("2.5\r"), 2.5);
-    EXPECT_FALSE(IsNumericLine("2,5\r"));
     EXPECT_EQ(NumberText(2.5), "2.5");
     EXPECT_EQ(NumberText(1234567.25), "1234567.25");
     EXPECT_EQ(BlankSignedText(0.5), " .5");
