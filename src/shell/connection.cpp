@@ -71,6 +71,7 @@ void frmTrazeline::OnDeviceLost() {
         return; // disconnected meanwhile, or the device is back already
     }
     awaySince_ = QDateTime(seams.clock->today(), seams.clock->now());
+    EndCutLine();
     // No box: a recording left running overnight goes on by itself once the device is back.
     ShowAwayMark();
 }
@@ -88,11 +89,8 @@ void frmTrazeline::ShowAwayMark() {
 }
 
 void frmTrazeline::OnDeviceBack() {
-    // A line left unfinished when the device went away ended with it: nothing the device sends
-    // now may join it. The device may come back in the middle of a line, whose rest is dropped.
-    if (std::optional<std::string> line = receive.Framer.EndNow(); line && !receive.InComm) {
-        DispatchLines(std::vector<std::string>{*line});
-    }
+    // The device may come back in the middle of a line, whose rest is dropped.
+    EndCutLine();
     receive.Framer.DropFirstLine();
     ClearMark(ui.chkConnect);
     if (const std::optional<QDateTime> since = std::exchange(awaySince_, std::nullopt)) {
@@ -100,6 +98,17 @@ void frmTrazeline::OnDeviceBack() {
         AddOwnLine(QStringLiteral("The device was away from %1 to %2")
                        .arg(Moment(*since, *seams.clock, now.date()),
                             Moment(now, *seams.clock, since->date())));
+    }
+}
+
+void frmTrazeline::EndCutLine() {
+    // A line left unfinished when the device went away ended with it, and nothing the device
+    // sends later may join it. Only its beginning came: a cut 1000001 must not plot as 100.
+    if (receive.InComm) {
+        return;
+    }
+    if (std::optional<std::string> line = receive.Framer.EndNow()) {
+        DispatchLines(std::vector<std::string>{*line}, true);
     }
 }
 

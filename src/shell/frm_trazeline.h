@@ -210,8 +210,9 @@ public:
     /// when its quiet budget is used up). Does nothing inside another run.
     bool ReceiveFrom(ByteSource& source);
     /// Hands each line (its text without its line end) to its handler, in order, as one run of
-    /// lines; returns false after an overload stop.
-    bool DispatchLines(const std::vector<std::string>& lines);
+    /// lines; returns false after an overload stop. Lines `cutShort` (their device went away in
+    /// the middle of them) are messages whatever they hold: only their beginning came.
+    bool DispatchLines(const std::vector<std::string>& lines, bool cutShort = false);
     /// Cuts text into lines as the port's text is cut, the last one ended even without a line
     /// end, and hands them on (DispatchLines above).
     bool DispatchLines(const QByteArray& text);
@@ -311,6 +312,8 @@ private:
     void ShowAwayMark();
     /// It is back and open again: the mark clears, and the message list tells the outage.
     void OnDeviceBack();
+    /// The unfinished line its device went away in, handed on as a message.
+    void EndCutLine();
 
     // --- Keyboard, focus and wheel (shell/keyboard.cpp) ---
     /// An access key (Alt+C, Alt+P, Alt+R) works its control as a click does: the focus moves

@@ -15,7 +15,7 @@ bool frmTrazeline::DispatchLines(const QByteArray& text) {
         core::CutLines(std::string_view(text.constData(), std::size_t(text.size()))));
 }
 
-bool frmTrazeline::DispatchLines(const std::vector<std::string>& lines) {
+bool frmTrazeline::DispatchLines(const std::vector<std::string>& lines, bool cutShort) {
     RunOfLines run(*this);
     for (const std::string& text : lines) {
         if (timeBase.LineCount < std::numeric_limits<std::int16_t>::max()) {
@@ -33,7 +33,7 @@ bool frmTrazeline::DispatchLines(const std::vector<std::string>& lines) {
         }
         // Whichever end the line had, its handler sees it ended by CR.
         const std::string line = text + '\r';
-        const core::LineKind kind = core::KindOf(text);
+        const core::LineKind kind = cutShort ? core::LineKind::Message : core::KindOf(text);
         const bool range = kind == core::LineKind::Directive && IsRangeDirective(line);
         if (!range) {
             FlushRedraw();

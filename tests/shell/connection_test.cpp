@@ -329,6 +329,24 @@ TEST_F(DeviceAwayTest, AnOutageOverMidnightIsToldWithItsDatesInTheTooltipAndTheL
     EXPECT_TRUE(reporter->boxes.empty());
 }
 
+TEST_F(DeviceAwayTest, DeviceCutMidNumber_NoFragmentOnEitherSideOfTheOutageIsASample) {
+    // The device goes away in the middle of 1000001 and, back, goes on with the rest of it: the
+    // beginning is kept as what the device sent (a message), the rest is dropped, and neither
+    // becomes a sample.
+    ASSERT_NO_FATAL_FAILURE(ConnectAndReceive("1\r", 1));
+    ASSERT_TRUE(pty.write("100"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe->receive.Framer.Holding(); }, Eventually));
+    ASSERT_NO_FATAL_FAILURE(DeviceGoes());
+    PseudoTerminal back;
+    ASSERT_TRUE(back.isValid());
+    ASSERT_NO_FATAL_FAILURE(DeviceComesBackAs(back));
+    ASSERT_TRUE(back.write("0001\r2\r"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Values().size() == 2; }, Eventually));
+    QTest::qWait(200);
+    EXPECT_EQ(Values(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(MessageTexts(), QStringList() << "100");
+}
+
 TEST_F(DeviceAwayTest, DeviceBack_TextUpToTheFirstLineEndIsDroppedWhicheverEndItHas) {
     // A device that streams at once on its return may start in the middle of a line: the
     // fragment ("0001" of 1000001) is never a sample. The first line end, CR LF included, ends
