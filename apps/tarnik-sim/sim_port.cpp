@@ -5,12 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -61,42 +56,6 @@ bool RestFor(std::chrono::milliseconds time) {
     return false;
 }
 
-SimPty::SimPty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-        error_ = QStringLiteral("cannot create a pseudo-terminal: ") + SystemError();
-        if (master_ >= 0) {
-            ::close(master_);
-            master_ = -1;
-        }
-        return;
-    }
-    device_ = QString::fromLocal8Bit(::ptsname(master_));
-    termios settings{};
-    if (::tcgetattr(master_, &settings) == 0) {
-        ::cfmakeraw(&settings); // CR stays CR, nothing is echoed back
-        ::cfsetspeed(&settings, B9600);
-        ::tcsetattr(master_, TCSANOW, &settings);
-    }
-    // A master reports its hang-up only once a device end has been opened and closed again; do
-    // that once, so that "hung up" means "no program has it open" from the start.
-    const int slave = ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY);
-    if (slave >= 0) {
-        ::close(slave);
-    }
-}
-
-SimPty::~SimPty() {
-    if (master_ >= 0) {
-        ::close(master_);
-    }
-}
-
-bool SimPty::hungUp() const {
-    pollfd look{master_, POLLOUT, 0};
-    return ::poll(&look, 1, 0) > 0 && (look.revents & POLLHUP) != 0;
-}
-
 bool SimPty::waitForOpen() const {
     // A hung-up master polls as ready at once, so the end of the hang-up can only be watched for.
     while (hungUp()) {
@@ -122,48 +81,17 @@ bool SimPty::sleepUntil(Clock::time_point until) const {
 }
 
 bool SimPty::send(const QByteArray& bytes, bool paced) const {
-    auto due = Clock::now();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        if (StopRequested() || hungUp()) {
-            return false;
-        }
-        const qsizetype chunk = paced ? 1 : bytes.size() - done;
-        const ssize_t n = ::write(master_, bytes.constData() + done, std::size_t(chunk));
-        if (n > 0) {
-            done += n;
-            if (paced) {
-                due += CharTime;
-                std::this_thread::sleep_until(due);
-            }
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd room{master_, POLLOUT, 0};
-            ::poll(&room, 1, int(LookEvery.count())); // the program is behind: wait for room
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-void SimPty::discardUnread() const {
-    ::tcflush(master_, TCIOFLUSH);
+    return pty_.write(
+        bytes, [this] { return !StopRequested() && !hungUp(); },
+        paced ? std::chrono::nanoseconds(CharTime) : std::chrono::nanoseconds{});
 }
 
 void SimPty::drain(Clock::duration limit) const {
-    // The bytes the program has not read wait in the device's input queue.
-    const int device =
-        ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (device < 0) {
-        return;
-    }
+    // The bytes the program has not read wait on the device's side.
     const auto until = Clock::now() + limit;
-    int waiting = 0;
-    while (::ioctl(device, TIOCINQ, &waiting) == 0 && waiting > 0 && Clock::now() < until &&
-           !StopRequested()) {
+    while (pty_.unread() > 0 && Clock::now() < until && !StopRequested()) {
         std::this_thread::sleep_for(LookEvery);
     }
-    ::close(device);
 }
 
 PortLink::PortLink(const QString& folder, const QString& name, const QString& device)

@@ -1,6 +1,8 @@
 // The simulator's side of the line: a raw pseudo-terminal offered as a virtual port, and the
-// signals that end it. Every POSIX call of the simulator lives here.
+// signals that end it.
 #pragma once
+
+#include "platform/pseudo_terminal.h"
 
 #include <QString>
 #include <chrono>
@@ -26,21 +28,16 @@ bool StopRequested();
 /// Sleeps for `time` with no port at all, looking out for a stop signal; false if one came.
 bool RestFor(std::chrono::milliseconds time);
 
-/// The master side of a raw pseudo-terminal. The master reports a hang-up while no program has
-/// the device open; that is how an opening and a closing program are noticed.
+/// The device's side of the line: a raw pseudo-terminal whose device a program opens. A program
+/// that opens it is noticed by its open, one that lets go by its close.
 class SimPty {
 public:
-    SimPty();
-    ~SimPty();
-    SimPty(const SimPty&) = delete;
-    SimPty& operator=(const SimPty&) = delete;
-
-    bool isValid() const { return master_ >= 0; }
-    QString error() const { return error_; }
+    bool isValid() const { return pty_.isValid(); }
+    QString error() const { return pty_.error(); }
     /// The device a program opens, e.g. /dev/pts/7.
-    QString device() const { return device_; }
+    QString device() const { return pty_.device(); }
     /// True while no program has the device open.
-    bool hungUp() const;
+    bool hungUp() const { return pty_.openedByOthers() == 0; }
     /// Waits until a program has the device open; false when a stop signal came first.
     bool waitForOpen() const;
     /// Sleeps until `until`, looking out for a hang-up or a stop signal; false if one came.
@@ -49,15 +46,13 @@ public:
     /// the device or a stop signal came.
     bool send(const QByteArray& bytes, bool paced) const;
     /// Drops what the closed device did not read, so that the next program starts clean.
-    void discardUnread() const;
+    void discardUnread() const { pty_.discardUnread(); }
     /// Waits until the program has read everything sent, at most `limit`: closing the line
     /// would drop what it has not read yet.
     void drain(Clock::duration limit) const;
 
 private:
-    int master_ = -1;
-    QString device_;
-    QString error_;
+    trazeline::PseudoTerminal pty_;
 };
 
 /// A symbolic link to the device in the virtual-ports folder, removed again by the destructor

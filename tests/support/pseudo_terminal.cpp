@@ -7,38 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace trazeline::testing {
 
-PseudoTerminal::PseudoTerminal() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-        return;
-    }
-    device_ = QString::fromLocal8Bit(::ptsname(master_));
-    // Raw from the start, so that CR stays CR even in bytes written before the program opens it.
-    termios settings{};
-    if (::tcgetattr(master_, &settings) == 0) {
-        ::cfmakeraw(&settings);
-        ::tcsetattr(master_, TCSANOW, &settings);
-    }
-    slave_ = ::open(QFile::encodeName(device_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-}
-
 PseudoTerminal::~PseudoTerminal() {
     closeMaster();
-    if (slave_ >= 0) {
-        ::close(slave_);
-    }
-    RemoveStaleLock(device_);
+    RemoveStaleLock(device());
 }
 
 void RemoveStaleLock(const QString& device) {
@@ -47,44 +21,6 @@ void RemoveStaleLock(const QString& device) {
     }
     if (const QString lock = SerialLockFile(device); LockLeftBehind(lock)) {
         QFile::remove(lock);
-    }
-}
-
-bool PseudoTerminal::write(const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        if (closing_) {
-            return false;
-        }
-        const ssize_t n = ::write(master_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd wait{master_, POLLOUT, 0};
-            ::poll(&wait, 1, 20);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-termios PseudoTerminal::deviceSettings() const {
-    termios settings{};
-    ::tcgetattr(slave_, &settings);
-    return settings;
-}
-
-int PseudoTerminal::queued() const {
-    int count = 0;
-    return ::ioctl(slave_, TIOCINQ, &count) == 0 ? count : -1;
-}
-
-void PseudoTerminal::closeMaster() {
-    closing_ = true;
-    if (master_ >= 0) {
-        ::close(master_);
-        master_ = -1;
     }
 }
 

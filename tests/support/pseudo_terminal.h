@@ -2,12 +2,13 @@
 // would, and a private runtime folder in which it is offered as a virtual port.
 #pragma once
 
+#include "platform/pseudo_terminal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <atomic>
 #include <functional>
-#include <termios.h>
 #include <thread>
 
 namespace trazeline::testing {
@@ -15,30 +16,30 @@ namespace trazeline::testing {
 /// A pseudo-terminal pair in raw mode. The program opens device(); the test writes on the master.
 class PseudoTerminal {
 public:
-    PseudoTerminal();
     ~PseudoTerminal();
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-    bool isValid() const { return master_ >= 0 && slave_ >= 0; }
+    bool isValid() const { return pty_.isValid(); }
     /// The slave device, e.g. /dev/pts/7.
-    QString device() const { return device_; }
+    QString device() const { return pty_.device(); }
     /// Writes all bytes (from any thread); gives up once closeMaster() was called.
-    bool write(const QByteArray& bytes);
+    bool write(const QByteArray& bytes) {
+        return pty_.write(bytes, [this] { return !closing_; });
+    }
     /// The line settings of the device as the program left them.
-    termios deviceSettings() const;
+    termios deviceSettings() const { return pty_.deviceSettings(); }
     /// Bytes written but not yet read by the program.
-    int queued() const;
+    int queued() const { return pty_.unread(); }
     /// Makes a write in progress, and every later one, give up.
     void cancel() { closing_ = true; }
     /// Closes the master side: the program's device goes away, as when a simulator ends. Call it
     /// from the writing thread, or when no thread writes any more.
-    void closeMaster();
+    void closeMaster() {
+        closing_ = true;
+        pty_.closeMaster();
+    }
 
 private:
-    int master_ = -1;
-    int slave_ = -1; ///< kept open so that the pair outlives the program's opens and closes
-    QString device_;
+    trazeline::PseudoTerminal pty_;
     std::atomic<bool> closing_{false};
 };
 
