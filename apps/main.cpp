@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
     // Without a display Qt would print its own advice and abort: one clear line instead.
-    trazeline::WindowSystemStart start;
+    trazeline::WindowSystemStart start(QString::fromLocal8Bit(answer.display.c_str()));
     QApplication app(argc, argv);
     start.Started();
     // Qt took the standard options it understands; anything it left is refused.

@@ -22,6 +22,20 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 bool starting = false;
 std::vector<HeldMessage>* held = nullptr;
+QString displayName;
+
+/// Qt's word when the display stops answering; Qt (or the X library after it) ends the process
+/// with its own messages next.
+bool IsBrokenConnection(const QString& text) {
+    return text.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+[[noreturn]] void EndWithOneLine(const QString& text) {
+    const QByteArray line = text.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+    std::_Exit(WindowSystemFailureExit);
+}
 
 bool IsPlatformCategory(const char* category) {
     return category && qstrncmp(category, "qt.qpa", 6) == 0;
@@ -42,6 +56,9 @@ void PassOn(const HeldMessage& message) {
 }
 
 void StartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (IsBrokenConnection(text)) {
+        EndWithOneLine(WindowSystemFailureText({text}, text, displayName));
+    }
     if (!starting || !held) {
         PassOn({type, QString::fromUtf8(context.category), QString::fromUtf8(context.file),
                 QString::fromUtf8(context.function), context.line, text});
@@ -53,10 +70,7 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
         for (const HeldMessage& message : *held) {
             platform << message.text;
         }
-        const QByteArray line = WindowSystemFailureText(platform, text).toLocal8Bit();
-        std::fprintf(stderr, "%s\n", line.constData());
-        std::fflush(stderr);
-        std::_Exit(WindowSystemFailureExit);
+        EndWithOneLine(WindowSystemFailureText(platform, text, displayName));
     }
     if (IsPlatformCategory(context.category)) {
         held->push_back({type, QString::fromUtf8(context.category), QString::fromUtf8(context.file),
@@ -69,10 +83,18 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 } // namespace
 
-QString WindowSystemFailureText(const QStringList& platformMessages, const QString& fatal) {
+QString WindowSystemFailureText(const QStringList& platformMessages, const QString& fatal,
+                                const QString& display) {
     const QString advice = QStringLiteral("; start it from a desktop session, or under xvfb-run.");
     const QString noConnection = QStringLiteral("could not connect to display");
     for (const QString& message : platformMessages) {
+        if (IsBrokenConnection(message)) {
+            const QString name = display.isEmpty() ? qEnvironmentVariable("DISPLAY") : display;
+            return QStringLiteral("trazeline: no display available (display \"%1\" does not "
+                                  "answer)")
+                       .arg(name) +
+                   advice;
+        }
         const qsizetype at = message.indexOf(noConnection, 0, Qt::CaseInsensitive);
         if (at < 0) {
             continue;
@@ -89,7 +111,8 @@ QString WindowSystemFailureText(const QStringList& platformMessages, const QStri
     return QStringLiteral("trazeline: the window system could not be started (%1).").arg(cause);
 }
 
-WindowSystemStart::WindowSystemStart() {
+WindowSystemStart::WindowSystemStart(const QString& display) {
+    displayName = display;
     held = new std::vector<HeldMessage>;
     starting = true;
     previousHandler = qInstallMessageHandler(StartHandler);

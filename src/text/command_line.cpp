@@ -27,6 +27,7 @@ constexpr QtOption QtStandardOptions[] = {
     {"style", true},
     {"stylesheet", true},
     {"widgetcount", false},
+    {"testability", false},
     {"display", true},
     {"geometry", true},
     {"title", true},
@@ -100,17 +101,21 @@ std::string HelpText() {
 CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments, QtOptions qt) {
     using Action = CommandLineAnswer::Action;
     const auto refuse = [](const std::string& reason) {
-        return CommandLineAnswer{Action::Refuse, "trazeline: " + reason + "; " + Usage + "\n", 2,
-                                 true};
+        return CommandLineAnswer{
+            Action::Refuse, "trazeline: " + reason + "; " + Usage + "\n", 2, true, {}};
     };
     // Qt's options are passed over (Qt reads them itself); what remains is the program's.
     std::vector<std::string> own;
+    std::string display;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string name = QtOptionName(arguments[k]);
         const QtOption* option = qt == QtOptions::Pending ? FindQtOption(name) : nullptr;
         if (option) {
             if (option->takesValue && ++k == arguments.size()) {
                 return refuse("option \"" + arguments[k - 1] + "\" needs a value");
+            }
+            if (name == "display") {
+                display = arguments[k];
             }
         } else if (qt == QtOptions::Pending && IsJoinedQtOption(name)) {
             continue;
@@ -119,15 +124,17 @@ CommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments, QtO
         }
     }
     if (own.empty()) {
-        return {};
+        CommandLineAnswer run;
+        run.display = display;
+        return run;
     }
     if (own.size() == 1) {
         const std::string& word = own.front();
         if (word == "--help" || word == "-h") {
-            return {Action::Help, HelpText(), 0, false};
+            return {Action::Help, HelpText(), 0, false, {}};
         }
         if (word == "--version" || word == "-v") {
-            return {Action::Version, VersionText(), 0, false};
+            return {Action::Version, VersionText(), 0, false, {}};
         }
     }
     return refuse(own.size() == 1 ? "unknown argument \"" + own.front() + "\""

@@ -15,6 +15,7 @@ struct CommandLineAnswer {
     std::string text; ///< the whole output, ending in a line feed; empty for Run
     int exitCode = 0; ///< the process's exit status when it ends at once
     bool toStderr = false;
+    std::string display; ///< the display named by Qt's -display option, empty without one
 };
 
 /// Whether Qt's standard options are still in the arguments (before the QApplication is made)

@@ -15,6 +15,7 @@ TEST(WindowSystemStart, FailureTextSaysWhyInOneLine) {
     struct Case {
         QStringList messages;
         QString expected;
+        QString display = {};
     };
     const Case cases[] = {
         {{QStringLiteral("could not connect to display "),
@@ -25,6 +26,12 @@ TEST(WindowSystemStart, FailureTextSaysWhyInOneLine) {
         {{QStringLiteral("could not connect to display :987")},
          QStringLiteral("trazeline: no display available (cannot connect to display \":987\"); "
                         "start it from a desktop session, or under xvfb-run.")},
+        // A display that takes the connection and then does not answer: Qt's connection breaks
+        // once the program has started talking to it.
+        {{QStringLiteral("The X11 connection broke: I/O error (code 1)")},
+         QStringLiteral("trazeline: no display available (display \":1\" does not answer); "
+                        "start it from a desktop session, or under xvfb-run."),
+         QStringLiteral(":1")},
         {{QStringLiteral("Could not find the Qt platform plugin \"bogus\" in \"\"")},
          QStringLiteral("trazeline: the window system could not be started (Could not find the "
                         "Qt platform plugin \"bogus\" in \"\").")},
@@ -35,7 +42,7 @@ TEST(WindowSystemStart, FailureTextSaysWhyInOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.messages.join(u'|').toStdString());
-        const QString text = WindowSystemFailureText(c.messages, Fatal);
+        const QString text = WindowSystemFailureText(c.messages, Fatal, c.display);
         EXPECT_EQ(text.toStdString(), c.expected.toStdString());
         EXPECT_FALSE(text.contains(QLatin1Char('\n')));
     }

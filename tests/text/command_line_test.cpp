@@ -32,6 +32,8 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
         {{"-style", "fusion"}, Action::Run, 0, false, ""},
         {{"--style", "fusion", "-platform", "xcb", "-display", ":1"}, Action::Run, 0, false, ""},
         {{"-style=fusion", "-reverse", "-widgetcount"}, Action::Run, 0, false, ""},
+        {{"-testability"}, Action::Run, 0, false, ""},
+        {{"--testability", "-style", "fusion"}, Action::Run, 0, false, ""},
         {{"-qwindowgeometry", "640x480+10+10", "-qwindowtitle", "T", "-stylesheet", "a.qss"},
          Action::Run,
          0,
@@ -107,6 +109,12 @@ TEST(CommandLine, ArgvSkipsTheProgramName) {
     EXPECT_EQ(ReadCommandLine(2, argv).action, Action::Version);
     const char* alone[] = {"--version", nullptr};
     EXPECT_EQ(ReadCommandLine(1, alone).action, Action::Run);
+}
+
+TEST(CommandLine, TheDisplayQtIsToUseIsKnownBeforeQtStarts) {
+    EXPECT_EQ(ReadCommandLine({"-display", ":1"}).display, ":1");
+    EXPECT_EQ(ReadCommandLine({"-style", "fusion", "--display", "host:2"}).display, "host:2");
+    EXPECT_EQ(ReadCommandLine({"-style", "fusion"}).display, "");
 }
 
 } // namespace
