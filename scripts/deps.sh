@@ -2,9 +2,10 @@
 # installs those that are missing. Runs apt-get update at most once, and only when needed.
 
 # Enough to build and run the program and the simulator, and to pack the .deb (cpack needs
-# `file` and dpkg-dev's dpkg-shlibdeps, which build-essential brings).
+# `file` and dpkg-dev's dpkg-shlibdeps, which build-essential brings; help2man makes the manual
+# pages).
 TRAZELINE_RUN_PACKAGES=(
-  build-essential cmake ninja-build pkg-config file
+  build-essential cmake ninja-build pkg-config file help2man
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-dejavu-core fonts-liberation
 )
@@ -12,7 +13,7 @@ TRAZELINE_RUN_PACKAGES=(
 TRAZELINE_PACKAGES=(
   "${TRAZELINE_RUN_PACKAGES[@]}"
   libgtest-dev googletest libbenchmark-dev
-  clang-format xvfb xauth dpkg-dev desktop-file-utils
+  clang-format xvfb xauth dpkg-dev desktop-file-utils lintian appstream man-db
   xdotool python3 clang libclang-rt-dev llvm
 )
 
@@ -61,3 +62,17 @@ trazeline_build() {
   cmake -S "$TRAZELINE_ROOT" -B "$build_dir" -G Ninja "$@"
   cmake --build "$build_dir" --parallel "$(nproc)"
 }
+
+# Run as a command: `scripts/deps.sh` installs everything, `scripts/deps.sh --build` what building,
+# running and packing need.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  case "${1:-}" in
+    "") trazeline_install_deps ;;
+    --build) trazeline_install_deps "${TRAZELINE_RUN_PACKAGES[@]}" ;;
+    *)
+      echo "usage: scripts/deps.sh [--build]" >&2
+      exit 2
+      ;;
+  esac
+fi

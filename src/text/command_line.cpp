@@ -7,6 +7,8 @@ namespace trazeline {
 namespace {
 
 constexpr const char* Usage = "usage: trazeline [--help | --version]";
+/// The help's first line, in the form man-page makers read as the synopsis.
+constexpr const char* HelpUsage = "Usage: trazeline [--help | --version]";
 
 /// The standard options of QGuiApplication, QApplication and the X11 platform plugin, as Qt
 /// reads them (with one dash or two); those marked take the next argument as their value.
@@ -76,7 +78,7 @@ std::string VersionText() {
 }
 
 std::string HelpText() {
-    return std::string(Usage) +
+    return std::string(HelpUsage) +
            "\n"
            "\n"
            "A live serial strip-chart for the Tarnik microcontroller: numbers become a black\n"

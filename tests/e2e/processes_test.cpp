@@ -137,7 +137,7 @@ TEST(ProgramOptions, ArgumentsAreAnsweredWithoutADisplay) {
         const char* err;
     };
     const std::vector<Case> cases = {
-        {{QStringLiteral("trazeline"), QStringLiteral("--help")}, 0, "usage: trazeline", ""},
+        {{QStringLiteral("trazeline"), QStringLiteral("--help")}, 0, "Usage: trazeline", ""},
         {{QStringLiteral("trazeline"), QStringLiteral("--version")}, 0, "Trazeline 1.1.0\n", ""},
         {{QStringLiteral("trazeline"), QStringLiteral("--bogus")}, 2, "", "trazeline: unknown"},
         {{QStringLiteral("tarnik-sim"), QStringLiteral("--help")}, 0, "replay FILE", ""},

@@ -19,8 +19,8 @@ struct CommandLineCase {
 TEST(CommandLine, EachArgumentListGetsItsAnswer) {
     const std::vector<CommandLineCase> cases = {
         {{}, Action::Run, 0, false, ""},
-        {{"--help"}, Action::Help, 0, false, "usage: trazeline [--help | --version]\n"},
-        {{"-h"}, Action::Help, 0, false, "usage: trazeline [--help | --version]\n"},
+        {{"--help"}, Action::Help, 0, false, "Usage: trazeline [--help | --version]\n"},
+        {{"-h"}, Action::Help, 0, false, "Usage: trazeline [--help | --version]\n"},
         {{"--version"}, Action::Version, 0, false, "Trazeline 1.1.0\n"},
         {{"-v"}, Action::Version, 0, false, "Trazeline 1.1.0\n"},
         {{"--verbose"}, Action::Refuse, 2, true, "trazeline: unknown argument \"--verbose\";"},
