@@ -23,6 +23,16 @@ void AppendNumber(std::string& out, double value) {
     }
 }
 
+/// A time in seconds with two decimals and its comma: one format for both series, whatever
+/// precision each was taken with.
+void AppendTime(std::string& out, double seconds) {
+    char buffer[352]; // the fixed form of the largest double with two decimals fits
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 2);
+    out.append(buffer, written.ptr);
+    out += ',';
+}
+
 void AppendField(std::string& out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += text;
@@ -67,30 +77,30 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string SamplesCsv(const SampleSeries& series) {
-    std::string csv;
     const std::size_t analog = std::min(series.analogTime.size(), series.analogVal.size());
     const std::size_t binary = std::min(series.binTime.size(), series.binBits.size());
-    if (analog > 0) {
-        csv += "time_s,value\n";
-        for (std::size_t i = 0; i < analog; ++i) {
-            AppendNumber(csv, series.analogTime[i]);
-            csv += ',';
-            AppendNumber(csv, series.analogVal[i]);
-            csv += '\n';
-        }
+    if (analog == 0 && binary == 0) {
+        return {};
     }
-    if (binary > 0) {
-        if (!csv.empty()) {
-            csv += '\n';
-        }
-        csv += "time_s,bits\n";
-        for (std::size_t j = 0; j < binary; ++j) {
+    std::string csv = "time_s,analog_value,binary_line\n";
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < analog || j < binary) {
+        if (j == binary || (i < analog && series.analogTime[i] <= series.binTime[j])) {
+            AppendTime(csv, series.analogTime[i]);
+            AppendNumber(csv, series.analogVal[i]);
+            csv += ",\n";
+            ++i;
+        } else {
             std::string_view bits = series.binBits[j];
             if (!bits.empty() && bits.back() == '\r') {
                 bits.remove_suffix(1);
             }
-            csv +=
-                ShortestNumberText(series.binTime[j]) + ',' + CsvField(Latin1ToUtf8(bits)) + '\n';
+            AppendTime(csv, series.binTime[j]);
+            csv += ',';
+            AppendField(csv, '%' + Latin1ToUtf8(bits));
+            csv += '\n';
+            ++j;
         }
     }
     return csv;

@@ -28,11 +28,12 @@ struct SampleSeries {
     std::span<const std::string> binBits; ///< received text after "%", CR included
 };
 
-/// The samples as CSV: a section "time_s,value" with one record per analog sample, then, after
-/// one empty line, a section "time_s,bits" with one record per binary sample. A series without
-/// samples has no section (so a recording of binary samples only starts with "time_s,bits").
-/// Numbers are ShortestNumberText; the bits are the received characters without their trailing
-/// CR, as UTF-8, quoted as CsvField does. Every line ends with LF. Both series empty give "".
+/// The samples as one CSV table "time_s,analog_value,binary_line", one record per sample of
+/// either series, in time order (an analog sample first at the same time): the time in seconds
+/// with two decimals, then the analog value (ShortestNumberText) or, for a binary sample, an
+/// empty value and its line as received, "%" included (which keeps leading zeros text in a
+/// spreadsheet) without its trailing CR, as UTF-8, quoted as CsvField does. Every line ends with
+/// LF. Both series empty give "".
 std::string SamplesCsv(const SampleSeries& series);
 
 } // namespace trazeline

@@ -1,4 +1,4 @@
-// The samples as CSV: shortest exact numbers, RFC 4180 quoting, UTF-8 bits, the two sections.
+// The samples as CSV: shortest exact numbers, RFC 4180 quoting, UTF-8 bits, one table.
 #include "text/sample_csv.h"
 
 #include <gtest/gtest.h>
@@ -101,33 +101,37 @@ TEST(SampleCsv, Latin1ToUtf8_KeepsAsciiAndEncodesTheUpperHalf) {
     EXPECT_EQ(Latin1ToUtf8(std::string("\0", 1)), std::string("\0", 1));
 }
 
-TEST(SampleCsv, SamplesCsv_WritesEachSeriesAsItsOwnSection) {
+TEST(SampleCsv, SamplesCsv_WritesBothSeriesAsOneTableInTimeOrder) {
     const std::vector<double> analogTime = {0, 0.5, 1.23};
     const std::vector<double> analogVal = {12.5, -3, 0.1 * 3};
-    const std::vector<double> binTime = {0.25, 0.8999999761581421};
-    const std::vector<std::string> binBits = {"1010\r", "1,\"0\"\r"};
+    const std::vector<double> binTime = {0.25, 0.8999999761581421, 1.23};
+    const std::vector<std::string> binBits = {"1010\r", "1,\"0\"\r", "0011\r"};
     struct SeriesCase {
         const char* name;
         SampleSeries series;
         const char* csv;
     };
     const SeriesCase cases[] = {
-        {"both",
+        {"both, an analog sample first at the same time",
          {analogTime, analogVal, binTime, binBits},
-         "time_s,value\n0,12.5\n0.5,-3\n1.23,0.30000000000000004\n"
-         "\n"
-         "time_s,bits\n0.25,1010\n0.8999999761581421,\"1,\"\"0\"\"\"\n"},
+         "time_s,analog_value,binary_line\n"
+         "0.00,12.5,\n"
+         "0.25,,%1010\n"
+         "0.50,-3,\n"
+         "0.90,,\"%1,\"\"0\"\"\"\n"
+         "1.23,0.30000000000000004,\n"
+         "1.23,,%0011\n"},
         {"analog only",
          {analogTime, analogVal, {}, {}},
-         "time_s,value\n0,12.5\n0.5,-3\n1.23,0.30000000000000004\n"},
+         "time_s,analog_value,binary_line\n0.00,12.5,\n0.50,-3,\n1.23,0.30000000000000004,\n"},
         {"binary only",
          {{}, {}, binTime, binBits},
-         "time_s,bits\n0.25,1010\n0.8999999761581421,\"1,\"\"0\"\"\"\n"},
+         "time_s,analog_value,binary_line\n0.25,,%1010\n0.90,,\"%1,\"\"0\"\"\"\n1.23,,%0011\n"},
         {"none", {}, ""},
         {"unequal spans stop at the shorter",
          {std::span(analogTime), std::span(analogVal).first(2), std::span(binTime).first(1),
           binBits},
-         "time_s,value\n0,12.5\n0.5,-3\n\ntime_s,bits\n0.25,1010\n"},
+         "time_s,analog_value,binary_line\n0.00,12.5,\n0.25,,%1010\n0.50,-3,\n"},
     };
     for (const SeriesCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,15 +139,26 @@ TEST(SampleCsv, SamplesCsv_WritesEachSeriesAsItsOwnSection) {
     }
 }
 
-TEST(SampleCsv, SamplesCsv_BitsLoseOnlyTheirTrailingCrAndBecomeUtf8) {
+TEST(SampleCsv, SamplesCsv_TimesHaveTwoDecimalsWhateverTheirSize) {
+    const std::vector<double> times = {0.004, 0.006, 1.30078125, 86399.996, 1e6};
+    const std::vector<double> values(times.size(), 1);
+    EXPECT_EQ(SamplesCsv({times, values, {}, {}}), "time_s,analog_value,binary_line\n"
+                                                   "0.00,1,\n"
+                                                   "0.01,1,\n"
+                                                   "1.30,1,\n"
+                                                   "86400.00,1,\n"
+                                                   "1000000.00,1,\n");
+}
+
+TEST(SampleCsv, SamplesCsv_BinaryLinesLoseOnlyTheirTrailingCrAndBecomeUtf8) {
     const std::vector<double> times = {1, 2, 3, 4, 5};
     const std::vector<std::string> bits = {"\r", "10", "1\xE9\r", "1\n0\r", "\r\r"};
-    EXPECT_EQ(SamplesCsv({{}, {}, times, bits}), "time_s,bits\n"
-                                                 "1,\n"
-                                                 "2,10\n"
-                                                 "3,1\xC3\xA9\n"
-                                                 "4,\"1\n0\"\n"
-                                                 "5,\"\r\"\n");
+    EXPECT_EQ(SamplesCsv({{}, {}, times, bits}), "time_s,analog_value,binary_line\n"
+                                                 "1.00,,%\n"
+                                                 "2.00,,%10\n"
+                                                 "3.00,,%1\xC3\xA9\n"
+                                                 "4.00,,\"%1\n0\"\n"
+                                                 "5.00,,\"%\r\"\n");
 }
 
 } // namespace

@@ -354,16 +354,15 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_WritesTheStoreByteForByte) {
     EXPECT_EQ(reporter->saves[0].filter, QStringLiteral("CSV files (*.csv)"));
     // The name carries the clock's time of day (two seconds after noon by now).
     EXPECT_TRUE(reporter->saves[0].proposedPath.endsWith(QStringLiteral("-120002.csv")));
-    // Analog times are stored rounded down to hundredths, binary times unrounded.
-    EXPECT_EQ(ReadFile(path).toStdString(), "time_s,value\n"
-                                            "0.5,12.75\n"
-                                            "1.25,0.30000000000000004\n"
-                                            "1.3,-3e+20\n"
-                                            "\n"
-                                            "time_s,bits\n"
-                                            "0.75,\"10,\"\"1\xC3\xA9\"\n"
-                                            "1.3,0011\n"
-                                            "2,\n");
+    // One table in time order: analog times are stored rounded down to hundredths, binary
+    // times unrounded, and both are written with two decimals.
+    EXPECT_EQ(ReadFile(path).toStdString(), "time_s,analog_value,binary_line\n"
+                                            "0.50,12.75,\n"
+                                            "0.75,,\"%10,\"\"1\xC3\xA9\"\n"
+                                            "1.25,0.30000000000000004,\n"
+                                            "1.30,-3e+20,\n"
+                                            "1.30,,%0011\n"
+                                            "2.00,,%\n");
     EXPECT_TRUE(reporter->boxes.empty());
     EXPECT_EQ(reporter->beeps, 0);
 }
@@ -385,9 +384,9 @@ TEST_F(PlotMenuTest, SaveSamplesAsCsv_HoldsOnlyWhatTheStoreHolds) {
     const QString path = PathInWorkDir(QStringLiteral("cut.csv"));
     reporter->saveAnswers.push_back(path);
     probe->plotMenu.mnuSaveCsv->trigger();
-    EXPECT_EQ(ReadFile(path).toStdString(), "time_s,value\n1,10\n2,20\n3,30\n"
-                                            "\n"
-                                            "time_s,bits\n1.5,1\n2.5,0\n3.5,1\n");
+    EXPECT_EQ(ReadFile(path).toStdString(), "time_s,analog_value,binary_line\n"
+                                            "1.00,10,\n1.50,,%1\n2.00,20,\n2.50,,%0\n"
+                                            "3.00,30,\n3.50,,%1\n");
 }
 
 TEST_F(PlotMenuTest, SaveSamplesAsCsv_WithNothingRecordedSaysSoAndWritesNothing) {
