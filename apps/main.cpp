@@ -1,4 +1,5 @@
 // Trazeline: a live serial strip-chart for the Tarnik microcontroller.
+#include "platform/virtual_ports.h"
 #include "platform/window_system_start.h"
 #include "shell/frm_trazeline.h"
 #include "text/command_line.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    trazeline::SettleRuntimeFolder();
     // Without a display Qt would print its own advice and abort: one clear line instead.
     trazeline::WindowSystemStart start(QString::fromLocal8Bit(answer.display.c_str()));
     QApplication app(argc, argv);

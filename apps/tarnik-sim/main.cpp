@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         return fail(error);
     }
 
+    trazeline::SettleRuntimeFolder();
     InstallStopSignals();
     Port port = Offer(name);
     if (!port.error.isEmpty()) {

@@ -3,8 +3,10 @@
 // The program, tarnik-sim, the tests and the benchmarks all take the folder from here.
 #pragma once
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QString>
+#include <cstdio>
 
 namespace trazeline {
 
@@ -15,6 +17,33 @@ inline constexpr QLatin1String VirtualPortSubfolder("trazeline/ports");
 /// without a trailing slash.
 inline QString VirtualPortFolderIn(const QString& runtimeFolder) {
     return runtimeFolder + QLatin1Char('/') + VirtualPortSubfolder;
+}
+
+/// Where XDG_RUNTIME_DIR is not set, sets it to the folder Qt falls back to (/tmp/runtime-<user>),
+/// so that every later look-up finds that folder without Qt's warning about the variable, which
+/// it prints at each one. Called first thing by the program and the simulator.
+inline void SettleRuntimeFolder() {
+#ifndef Q_OS_WIN // (Windows has no such variable; Qt's runtime location is the home folder)
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        return;
+    }
+    static QtMessageHandler passOn = nullptr;
+    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context,
+                                       const QString& text) {
+        if (!text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+            if (passOn) {
+                passOn(type, context, text);
+            } else {
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+            }
+        }
+    });
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    qInstallMessageHandler(passOn);
+    if (!folder.isEmpty()) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+#endif
 }
 
 /// This user's virtual-port folder, without a trailing slash. QStandardPaths reads

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace trazeline::testing {
@@ -271,6 +272,57 @@ TEST(ProgramOptions, QtStandardOptionsReachQtAndOthersAreStillRefused) {
         const QByteArray err = process.readAllStandardError();
         EXPECT_TRUE(err.startsWith(says)) << err.toStdString();
         EXPECT_EQ(err.count('\n'), 1);
+    }
+}
+
+TEST(ProgramOptions, WithoutXdgRuntimeDirBothProgramsUseQtsFolderWithoutAWarning) {
+    // Qt's fallback folder lies in the temporary folder, here a private one.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    QProcessEnvironment environment = WithoutDisplay(QString());
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    const auto runtimeFolder = [&] {
+        const QStringList found =
+            QDir(temporary.path()).entryList({QStringLiteral("runtime-*")}, QDir::Dirs);
+        return found.isEmpty() ? QString() : temporary.path() + QLatin1Char('/') + found.front();
+    };
+    const struct {
+        QString program;
+        QStringList arguments;
+        /// What the running program has made in the runtime folder by the time it is settled.
+        std::function<bool(const QString&)> settled;
+    } cases[] = {
+        {ProgramPath(),
+         {QStringLiteral("-platform"), QStringLiteral("offscreen")},
+         [](const QString& folder) {
+             return !QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty();
+         }},
+        {SimulatorPath(),
+         {QStringLiteral("demo")},
+         [](const QString& folder) {
+             return QFileInfo(VirtualPortFolderIn(folder) + QStringLiteral("/sim")).isSymLink();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(c.program, c.arguments);
+        ASSERT_TRUE(process.waitForStarted(Eventually));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QString folder = runtimeFolder();
+                return process.state() != QProcess::Running ||
+                       (!folder.isEmpty() && c.settled(folder));
+            },
+            Eventually));
+        EXPECT_EQ(process.state(), QProcess::Running);
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(Eventually));
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_FALSE(err.contains("XDG_RUNTIME_DIR")) << err.toStdString();
+        EXPECT_FALSE(err.contains("QStandardPaths")) << err.toStdString();
     }
 }
 
