@@ -10,15 +10,50 @@
 
 namespace trazeline {
 
+namespace {
+
+/// The text with a word joiner between the characters of every word that holds a "/": a line
+/// may break after a slash or a hyphen, which cut device paths such as "/dev/" "ttyS0" over two
+/// lines. A path now moves to the next line whole.
+QString KeepPathsWhole(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    qsizetype word = 0;
+    while (word < text.size()) {
+        qsizetype end = word;
+        while (end < text.size() && !text[end].isSpace()) {
+            ++end;
+        }
+        const QStringView piece = QStringView(text).mid(word, end - word);
+        if (piece.contains(QLatin1Char('/'))) {
+            for (qsizetype i = 0; i < piece.size(); ++i) {
+                if (i > 0) {
+                    kept += QChar(0x2060);
+                }
+                kept += piece[i];
+            }
+        } else {
+            kept += piece;
+        }
+        for (; end < text.size() && text[end].isSpace(); ++end) {
+            kept += text[end];
+        }
+        word = end;
+    }
+    return kept;
+}
+
+} // namespace
+
 void Reporter::Beep() {
     QApplication::beep();
 }
 
 void Reporter::Message(QWidget* parent, const QString& caption, const QString& text,
                        const QString& detail) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, caption, KeepPathsWhole(text), QMessageBox::Ok, parent);
     if (!detail.isEmpty()) {
-        box.setInformativeText(detail);
+        box.setInformativeText(KeepPathsWhole(detail));
     }
     box.exec();
 }

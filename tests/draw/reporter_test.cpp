@@ -5,10 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -81,6 +86,55 @@ TEST(Reporter, SaveFileName_CancelledGivesNothingAndTheDialogKeepsNoHistory) {
               QStringList());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList());
+}
+
+TEST(Reporter, Message_ShowsADevicePathUnbrokenAtEveryWidth) {
+    const QString detail = QStringLiteral(
+        "Permission denied: you may not open /dev/ttyS0 (crw-rw---- root dialout), and no group "
+        "other than root may read and write /dev/serial/by-id/usb-FTDI_FT232R-if00-port0.");
+    QString shown;
+    QFont font;
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            poll->stop();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            if (label) {
+                shown = label->text();
+                font = label->font();
+            }
+            box->accept();
+        }
+    });
+    poll->start(10);
+    Reporter().Message(nullptr, QStringLiteral("Trazeline"),
+                       QStringLiteral("The selected COM port is not available."), detail);
+    ASSERT_FALSE(shown.isEmpty()) << "no informative text in the box";
+
+    // Wherever the box's width puts the line ends, each path stays on one line.
+    const QFontMetricsF metrics(font);
+    const QStringList paths = {QStringLiteral("/dev/ttyS0"),
+                               QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0.")};
+    for (int width = int(metrics.horizontalAdvance(paths[1])) + 2; width < 700; width += 3) {
+        SCOPED_TRACE(width);
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << shown.mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+        }
+        layout.endLayout();
+        for (const QString& path : paths) {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const QString& line) { return line.contains(path); }))
+                << path.toStdString() << " broken in: " << lines.join(u'|').toStdString();
+        }
+    }
 }
 
 } // namespace
