@@ -41,6 +41,9 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenExternalLinks(false);
+    // Lines break between words only: a narrow viewer beside its window must not cut "Connect"
+    // into "Connec" and "t" (the manual is written to fit its useful width without doing so).
+    browser_->setWordWrapMode(QTextOption::WordWrap);
     // The manual sets its own dark text colours, so it is shown on white paper in every theme.
     QPalette paper = browser_->palette();
     paper.setColor(QPalette::Base, Qt::white);

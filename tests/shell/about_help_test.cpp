@@ -11,9 +11,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -298,6 +302,39 @@ TEST_F(AboutAndHelp, HelpViewerNeverCoversThePlotAndStandsBesideWhereThereIsRoom
     // As wide as it can be up to the plot on one side, short of its useful width.
     const int reach = std::min(screen.right() - plot.right(), plot.left() - screen.left());
     EXPECT_GE(own.width(), std::min(HelpViewer::MinimumUsefulWidth, reach));
+}
+
+TEST_F(AboutAndHelp, HelpViewerBreaksNoWordAndNeedsNoSidewaysScrollingAtAUsefulWidth) {
+    // From the narrowest the viewer is made beside its window (on a 1280-pixel screen it gets
+    // about that) to its own width.
+    StartWindow();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->ui.PicData, Qt::Key_F1);
+    HelpViewer* help = w->helpViewer();
+    ASSERT_NE(help, nullptr);
+    QTextBrowser* browser = help->browser();
+    for (const int width : {HelpViewer::MinimumUsefulWidth, 400, 640}) {
+        help->resize(width - (help->frameGeometry().width() - help->width()), help->height());
+        QApplication::processEvents();
+        SCOPED_TRACE(::testing::Message() << "viewer " << help->frameGeometry().width() << " wide");
+        EXPECT_EQ(browser->horizontalScrollBar()->maximum(), 0);
+        QStringList broken;
+        for (QTextBlock block = browser->document()->begin(); block.isValid();
+             block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            const QString text = block.text();
+            for (int k = 1; layout && k < layout->lineCount(); ++k) {
+                const int at = layout->lineAt(k).textStart();
+                if (at > 0 && at < text.size() && text[at - 1].isLetterOrNumber() &&
+                    text[at].isLetterOrNumber()) {
+                    broken << text.left(at).section(QLatin1Char(' '), -1) + QLatin1Char('/') +
+                                  text.mid(at).section(QLatin1Char(' '), 0, 0);
+                }
+            }
+        }
+        EXPECT_TRUE(broken.isEmpty()) << broken.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 struct PlacementCase {
