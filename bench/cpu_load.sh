@@ -8,7 +8,7 @@
 #
 # Usage: bench/cpu_load.sh [case ...]   cases: idle, 50, 300, mixed300 (default: all four)
 # Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN (a Release build made
-# here in build/rel when unset), PERF_DATA (when set, each run's window is also recorded with
+# here in build/rel when unset, with the tarnik-sim that names the virtual-port folder), PERF_DATA (when set, each run's window is also recorded with
 # perf into PERF_DATA.<case>.<run>; the recording itself costs the program some CPU).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,7 +25,7 @@ done
 if [ -z "${TRAZELINE_BIN:-}" ]; then
   cmake -S "$ROOT" -B "$ROOT/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTRAZELINE_TESTS=OFF -DTRAZELINE_BENCH=OFF >/dev/null
-  cmake --build "$ROOT/build/rel" --target trazeline >/dev/null
+  cmake --build "$ROOT/build/rel" --target trazeline tarnik-sim >/dev/null
   TRAZELINE_BIN=$ROOT/build/rel/trazeline
 fi
 if [ ! -x "$TRAZELINE_BIN" ]; then
@@ -37,6 +37,11 @@ TRAZELINE_BIN=$(realpath "$TRAZELINE_BIN") # the runs start in a scratch folder
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# The virtual-port folder, from the simulator built with the program (or the one installed).
+sim=$(dirname "$TRAZELINE_BIN")/apps/tarnik-sim/tarnik-sim
+[ -x "$sim" ] || sim=$(command -v tarnik-sim) ||
+  { echo "cpu_load: no tarnik-sim beside $TRAZELINE_BIN or on the path" >&2; exit 1; }
+ports=$("$sim" --ports-folder)
 # Xvfb picks a free display number itself and writes it to the file descriptor given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FBDIR:+-fbdir "$XVFB_FBDIR"} \
   3>"$work/display" >/dev/null 2>&1 &
@@ -77,8 +82,8 @@ measure() {
     mixed*) rate=${case#mixed}; kind=mixed ;;
     *) rate=$case ;;
   esac
-  rm -f "$XDG_RUNTIME_DIR"/trazeline/ports/*
-  python3 "$ROOT/bench/pty_feeder.py" --rate "$rate" --kind "$kind" >"$work/feeder.out" &
+  rm -f "$ports"/*
+  python3 "$ROOT/bench/pty_feeder.py" --folder "$ports" --rate "$rate" --kind "$kind" >"$work/feeder.out" &
   feeder=$!
   for _ in $(seq 50); do grep -q ready "$work/feeder.out" && break; sleep 0.1; done
   (cd "$work" && exec "$TRAZELINE_BIN") >/dev/null 2>>"$work/program.err" &

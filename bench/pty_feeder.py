@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays a Tarnik on a pseudo-terminal offered as a virtual port, for the CPU measurement.
 
-Creates a raw pseudo-terminal pair, links its device into the virtual-port folder
-($XDG_RUNTIME_DIR/trazeline/ports/<name>) and writes lines at a steady rate in chunks every
+Creates a raw pseudo-terminal pair, links its device into the virtual-port folder given
+(`tarnik-sim --ports-folder` names it) as <name> and writes lines at a steady rate in chunks every
 10 ms, each line ended by CR, from the moment it gets SIGUSR1 (so nothing piles up before the
 program connects) until it is stopped (SIGTERM or SIGINT) or the duration ends.
 
@@ -37,13 +37,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--rate", type=float, required=True, help="lines per second (0: idle)")
     parser.add_argument("--kind", choices=["analog", "mixed"], default="analog")
+    parser.add_argument("--folder", required=True, help="the virtual-port folder")
     parser.add_argument("--name", default="feeder", help="name of the virtual port")
     parser.add_argument("--chunk-ms", type=float, default=10.0)
     parser.add_argument("--duration", type=float, default=0, help="seconds; 0 runs until stopped")
     args = parser.parse_args()
 
-    folder = os.path.join(os.environ["XDG_RUNTIME_DIR"], "trazeline", "ports")
-    os.makedirs(folder, exist_ok=True)
+    folder = args.folder
+    os.makedirs(folder, mode=0o700, exist_ok=True)
     master, slave = os.openpty()
     tty.setraw(slave)
     tty.setraw(master)

@@ -100,8 +100,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption unpacedOption(
         QStringLiteral("unpaced"),
         QStringLiteral("Send each line at once instead of one character per 1.04 ms."));
+    const QCommandLineOption portsFolderOption(
+        QStringLiteral("ports-folder"),
+        QStringLiteral("Print the folder of the virtual ports (as Trazeline reads it) and end."));
     parser.addOption(nameOption);
     parser.addOption(unpacedOption);
+    parser.addOption(portsFolderOption);
     parser.addPositionalArgument(QStringLiteral("scenario"),
                                  QStringLiteral("demo, flood, nocr or replay"),
                                  QStringLiteral("[scenario]"));
@@ -109,6 +113,12 @@ int main(int argc, char** argv) {
                                  QStringLiteral("[file]"));
     parser.process(app);
 
+    if (parser.isSet(portsFolderOption)) {
+        // For scripts and recipes: the one definition of the folder, not a copy of it.
+        trazeline::SettleRuntimeFolder();
+        std::printf("%s\n", qPrintable(trazeline::UserVirtualPortFolder()));
+        return 0;
+    }
     const QStringList words = parser.positionalArguments();
     const auto fail = [](const QString& text) {
         std::fprintf(stderr, "tarnik-sim: %s\n", qPrintable(text));

@@ -73,6 +73,15 @@ TEST_F(SimProcessTest, OffersItsPortInAPrivateFolderAndRemovesTheLinkOnEachStopS
     }
 }
 
+TEST_F(SimProcessTest, PortsFolderNamesTheFolderTheProgramListsForScripts) {
+    SimProcess sim({QStringLiteral("--ports-folder")}, runtime.path());
+    ASSERT_TRUE(sim.process().waitForFinished(Eventually));
+    EXPECT_EQ(sim.process().exitCode(), 0);
+    EXPECT_EQ(sim.process().readAllStandardOutput().toStdString(),
+              (VirtualPortFolderIn(runtime.path()) + QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty()) << "it offers no port";
+}
+
 TEST_F(SimProcessTest, DemoOpensWithTheDirectivesThatShowThePlotThenSamples) {
     SimProcess sim({}, runtime.path());
     ASSERT_TRUE(sim.waitForPort());
