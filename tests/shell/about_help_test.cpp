@@ -37,6 +37,15 @@ protected:
         return n;
     }
     void ClickLogo() { QTest::mouseClick(probe->ui.Picture1, Qt::LeftButton); }
+    /// Starts the window and presses F1 on the plot, as a user does: the help viewer it opens.
+    HelpViewer* OpenHelpFromThePlot() {
+        StartWindow();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(probe->ui.PicData, Qt::Key_F1);
+        QApplication::processEvents();
+        return w->helpViewer();
+    }
 };
 
 TEST_F(AboutAndHelp, StartUpShowsTheSplashUntilTimer2Ends) {
@@ -278,14 +287,9 @@ TEST_F(AboutAndHelp, ALogoClickLeavesAnOpenAboutWindowWhereTheUserMovedIt) {
 
 TEST_F(AboutAndHelp, HelpViewerNeverCoversThePlotAndStandsBesideWhereThereIsRoom) {
     // Run on the default screen and once more on a 1280 by 1024 one (tests/CMakeLists.txt).
-    StartWindow();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(probe->ui.PicData, Qt::Key_F1);
-    HelpViewer* help = w->helpViewer();
+    HelpViewer* help = OpenHelpFromThePlot();
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(help->isVisible());
-    QApplication::processEvents();
     const QRect screen = w->screen()->availableGeometry();
     const QRect main = w->frameGeometry();
     const QRect plot(probe->ui.PicData->mapToGlobal(QPoint(0, 0)), probe->ui.PicData->size());
@@ -307,11 +311,7 @@ TEST_F(AboutAndHelp, HelpViewerNeverCoversThePlotAndStandsBesideWhereThereIsRoom
 TEST_F(AboutAndHelp, HelpViewerBreaksNoWordAndNeedsNoSidewaysScrollingAtAUsefulWidth) {
     // From the narrowest the viewer is made beside its window (on a 1280-pixel screen it gets
     // about that) to its own width.
-    StartWindow();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    QTest::keyClick(w->ui.PicData, Qt::Key_F1);
-    HelpViewer* help = w->helpViewer();
+    HelpViewer* help = OpenHelpFromThePlot();
     ASSERT_NE(help, nullptr);
     QTextBrowser* browser = help->browser();
     for (const int width : {HelpViewer::MinimumUsefulWidth, 400, 640}) {
