@@ -9,12 +9,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -33,12 +36,28 @@ bool HasAnchor(const QString& anchor) {
     }();
     return source.contains(QStringLiteral("name=\"%1\"").arg(anchor));
 }
+
+/// The manual joins "!" to the keyword after it with a word joiner, so that no line ends
+/// between them; the joiner is invisible, and it is left out of what is copied and searched.
+constexpr QChar WordJoiner(0x2060);
+
+class ManualBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* data = new QMimeData;
+        data->setText(textCursor().selection().toPlainText().remove(WordJoiner));
+        return data;
+    }
+};
 } // namespace
 
 HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Trazeline Help"));
-    browser_ = new QTextBrowser(this);
+    browser_ = new ManualBrowser(this);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenExternalLinks(false);
     // Lines break between words only: a narrow viewer beside its window must not cut "Connect"
@@ -112,10 +131,17 @@ void HelpViewer::PrintWithDialog(QTextDocument& document, QWidget* parent) {
 }
 
 bool HelpViewer::FindNext() {
-    const QString text = findField->text();
-    if (text.isEmpty()) {
+    const QString typed = findField->text();
+    if (typed.isEmpty()) {
         return false;
     }
+    // Found whether or not a word joiner stands between two of the typed characters.
+    QStringList pieces;
+    for (const QChar c : typed) {
+        pieces << QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression text(pieces.join(QStringLiteral("\u2060?")),
+                                  QRegularExpression::CaseInsensitiveOption);
     if (browser_->find(text)) {
         return true;
     }

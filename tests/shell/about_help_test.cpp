@@ -3,8 +3,10 @@
 #include "shell/help_viewer.h"
 #include "support/window_fixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +200,13 @@ TEST_F(AboutAndHelp, HelpViewerFindsTextWithCtrlF) {
     EXPECT_TRUE(help->FindNext());
     EXPECT_EQ(help->browser()->textCursor().selectedText().toLower(), QStringLiteral("baud"));
 
+    // A directive as typed is found, and copied as it is to be sent: the manual keeps "!" and
+    // its keyword on one line with an invisible joiner that neither searching nor copying sees.
+    help->findField->setText(QStringLiteral("!SPAN 0,200"));
+    ASSERT_TRUE(help->FindNext());
+    help->browser()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("!SPAN 0,200"));
+
     help->findField->setText(QStringLiteral("no such words in the manual"));
     EXPECT_FALSE(help->FindNext());
 }
@@ -317,6 +326,10 @@ TEST_F(AboutAndHelp, HelpViewerBreaksNoWordAndNeedsNoSidewaysScrollingAtAUsefulW
     for (const int width : {HelpViewer::MinimumUsefulWidth, 400, 640}) {
         help->resize(width - (help->frameGeometry().width() - help->width()), help->height());
         QApplication::processEvents();
+        // The browser lays a long document out bit by bit as it is shown: all of it, now.
+        QTextDocument* manual = browser->document();
+        manual->documentLayout()->blockBoundingRect(manual->lastBlock());
+        QApplication::processEvents();
         SCOPED_TRACE(::testing::Message() << "viewer " << help->frameGeometry().width() << " wide");
         EXPECT_EQ(browser->horizontalScrollBar()->maximum(), 0);
         QStringList broken;
@@ -326,8 +339,11 @@ TEST_F(AboutAndHelp, HelpViewerBreaksNoWordAndNeedsNoSidewaysScrollingAtAUsefulW
             const QString text = block.text();
             for (int k = 1; layout && k < layout->lineCount(); ++k) {
                 const int at = layout->lineAt(k).textStart();
-                if (at > 0 && at < text.size() && text[at - 1].isLetterOrNumber() &&
-                    text[at].isLetterOrNumber()) {
+                // A line may end after a blank, a hyphen, a dash or a slash, never inside a word
+                // such as "Connect" or "!PLOT".
+                if (at > 0 && at < text.size() && !text[at - 1].isSpace() &&
+                    !QStringLiteral("-/\u2013\u2014").contains(text[at - 1]) &&
+                    !text[at].isSpace()) {
                     broken << text.left(at).section(QLatin1Char(' '), -1) + QLatin1Char('/') +
                                   text.mid(at).section(QLatin1Char(' '), 0, 0);
                 }
