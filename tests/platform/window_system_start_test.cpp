@@ -1,6 +1,7 @@
 // The one line that tells why the window system did not start.
 #include "platform/window_system_start.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace trazeline::testing {
@@ -46,6 +47,20 @@ TEST(WindowSystemStart, FailureTextSaysWhyInOneLine) {
         EXPECT_EQ(text.toStdString(), c.expected.toStdString());
         EXPECT_FALSE(text.contains(QLatin1Char('\n')));
     }
+}
+
+TEST(WindowSystemStartDeathTest, ADisplayThatStopsAnsweringEndsTheProcessWithTheOneLine) {
+    // Qt's word when the display's connection breaks, which would be followed by the X library's
+    // own messages and exit.
+    EXPECT_EXIT(
+        {
+            WindowSystemStart start(QStringLiteral(":1"));
+            qWarning("The X11 connection broke: I/O error (code 1)");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "^trazeline: no display available \\(display \":1\" does not answer\\); start it from a "
+        "desktop session, or under xvfb-run\\.\n$");
 }
 
 } // namespace
