@@ -90,7 +90,7 @@ function(_trazeline_qt_module_dirs out)
     message(FATAL_ERROR "the include folder of Qt Core is not among ${core_dirs}")
   endif()
   file(GLOB modules LIST_DIRECTORIES true "${root}/Qt*")
-  list(FILTER modules EXCLUDE REGEX "\\.")
+  list(FILTER modules EXCLUDE REGEX "\\.[^/]*$") # files, not module folders (the path may hold dots)
   set(${out} ${modules} PARENT_SCOPE)
 endfunction()
 
