@@ -49,6 +49,13 @@ void WindowTest::StartWindowOn(std::shared_ptr<Clock> windowClock) {
     Start();
 }
 
+void WindowTest::StartActiveWindow() {
+    StartWindow();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(w->isActiveWindow());
+}
+
 void WindowTest::Start() {
     w->Form_Load();
     w->Timer2_Timer();

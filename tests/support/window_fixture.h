@@ -26,6 +26,8 @@ protected:
     void StartWindow(double clockSeconds = 12 * 3600.0);
     /// The same on another clock than the settable one (the system's, say).
     void StartWindowOn(std::shared_ptr<Clock> windowClock);
+    /// Starts the window (StartWindow) and makes it the active one, with the keyboard focus.
+    void StartActiveWindow();
     /// Writes both time fields and applies them, as code does (failures reach the caller).
     void SetTimeWindow(const QString& min, const QString& max);
     /// Writes both value fields and applies them, as code does (failures reach the caller).

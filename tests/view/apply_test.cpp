@@ -24,12 +24,7 @@ protected:
         Restart();
     }
     /// A freshly started window that has the keyboard focus.
-    void Restart() {
-        StartWindow();
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(w->isActiveWindow());
-    }
+    void Restart() { StartActiveWindow(); }
 
     /// Replaces a field's text by typing, as a user does; the focus stays in the field.
     void TypeInto(QLineEdit* field, const QString& text) {

@@ -19,10 +19,7 @@ class ViewCommandsTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        StartWindow();
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(w->isActiveWindow());
+        StartActiveWindow();
     }
 
     /// Sets the analog axis the program's way: texts into the fields, then the apply.

@@ -31,9 +31,7 @@ class PlotMenuTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        StartWindow();
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
+        StartActiveWindow();
     }
     void TearDown() override {
         if (w) {

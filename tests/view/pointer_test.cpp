@@ -31,9 +31,7 @@ class PlotPointerTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        StartWindow();
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
+        StartActiveWindow();
     }
     void TearDown() override {
         // A test that fails half-way must not leave its pointer shape to the next one.
