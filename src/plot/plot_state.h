@@ -36,6 +36,16 @@ struct LastSamples {
     std::optional<double> BinPrevTime;   ///< time of the previous binary sample; empty = none
 };
 
+/// The numbers the readouts txtMaxVal, txtMinVal and TxtCurrentSample show, kept beside their
+/// texts so that a sample is compared with a number rather than with text read back. Each is
+/// what the leading-number reading gives for its field's text; empty while that text is empty.
+/// A user who types into a readout sets its number too (Readout_Edited).
+struct ReadoutNumbers {
+    std::optional<double> Max;
+    std::optional<double> Min;
+    std::optional<double> Count = 0.0; ///< the point count shown: "0" at the start
+};
+
 /// Hand-over from the full redraw to the incremental analog drawing.
 struct RedrawHandOver {
     std::optional<double> RedrawLastX; ///< time of the last stored analog sample redrawn

@@ -16,9 +16,7 @@ void frmTrazeline::cmdResetPlot_Click() {
     // Within a run of lines these fields are kept back with the ones the analog lines set
     // (SetFieldText): a run that restarts the plot at every few points shows them once.
     if (ui.chkRstMMClear->isChecked()) {
-        for (QLineEdit* field : {ui.txtMaxVal, ui.txtMinVal, ui.txtMaxTime, ui.txtMinTime}) {
-            SetFieldText(field, QString());
-        }
+        cmdClearMM_Click();
     }
     ui.PicData->Cls();
     DrawGrid();
@@ -32,7 +30,7 @@ void frmTrazeline::cmdResetPlot_Click() {
     }
     txtTimeMin_LostFocus();
     last.BinPrevTime.reset();
-    SetFieldText(ui.TxtCurrentSample, QStringLiteral("0"));
+    SetReadout(ui.TxtCurrentSample, 0.0);
 }
 
 } // namespace trazeline

@@ -31,6 +31,10 @@ void frmTrazeline::WireEvents() {
     connect(ui.cmdResetPlot, &QPushButton::clicked, this,
             [this] { RunUserAction(ui.txtMaxSamples, [this] { cmdResetPlot_Click(); }); });
     connect(ui.cmdClearMM, &QPushButton::clicked, this, [this] { cmdClearMM_Click(); });
+    for (QLineEdit* readout : {ui.txtMaxVal, ui.txtMinVal, ui.TxtCurrentSample}) {
+        connect(readout, &QLineEdit::textEdited, this,
+                [this, readout] { Readout_Edited(readout); });
+    }
     connect(ui.cmdClearMsgs, &QPushButton::clicked, this, [this] { cmdClearMsgs_Click(); });
     connect(ui.cmdDelDat, &QPushButton::clicked, this, [this] { cmdDelDat_Click(); });
     connect(ui.cmdDelMsgFile, &QPushButton::clicked, this, [this] { cmdDelMsgFile_Click(); });

@@ -223,6 +223,9 @@ public:
 
     // --- Line handlers (stream/analog.cpp, binary.cpp, directives.cpp, messages.cpp) ---
     void cmdClearMM_Click();
+    /// The user typed into a readout (txtMaxVal, txtMinVal, TxtCurrentSample): later samples
+    /// compare with what it now says.
+    void Readout_Edited(QLineEdit* field);
     void cmdClearMsgs_Click();
     /// The whole text of the message in that row of lstMsgs; empty for no row.
     QString MessageText(int row) const;
@@ -343,6 +346,10 @@ private:
     bool HandleAnalog(const std::string& line);
     void ShiftTimeWindow(double t);
     void CheckSampleLimit();
+    /// Writes a number readout: its text (through SetFieldText) and the number it stands for.
+    void SetReadout(QLineEdit* field, std::optional<double> value);
+    /// The number kept for a readout field, or null for a field that is not one.
+    std::optional<double>* ReadoutNumber(QLineEdit* field);
     /// Returns false when the line was skipped because plotting is off.
     bool HandleBinary(const std::string& line);
     void DrawBinarySegments(const std::string& bits, const std::string& prevBits, double prevTime,
@@ -502,6 +509,7 @@ private:
     PlotLimits limits;       ///< AMin, AMax, TMin, TMax, AMul, MaxSamples
     PlotSamples samples;     ///< the store and its counts
     LastSamples last;        ///< LastValue, LastBits, BinPrevTime
+    ReadoutNumbers readouts; ///< what the min, max and point-count readouts show
     RedrawHandOver handOver; ///< RedrawLastX/Y, ResumeFromRedraw
     ReceiveState receive;    ///< PrevX, PrevY, PrevBits
     TimeBase timeBase;       ///< StartTime, LineCount

@@ -46,16 +46,14 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
     Attempt([&] { SetFieldText(ui.txtDataTime, Shown(t)); });
     Attempt([&] { SetFieldText(ui.txtDataVal, Shown(value)); });
     Attempt([&] {
-        const QString max = FieldText(ui.txtMaxVal);
-        if (max.isEmpty() || value > LeadingNumber(max.toStdString())) {
-            SetFieldText(ui.txtMaxVal, Shown(value));
+        if (!readouts.Max || value > *readouts.Max) {
+            SetReadout(ui.txtMaxVal, value);
             SetFieldText(ui.txtMaxTime, Shown(t));
         }
     });
     Attempt([&] {
-        const QString min = FieldText(ui.txtMinVal);
-        if (min.isEmpty() || value < LeadingNumber(min.toStdString())) {
-            SetFieldText(ui.txtMinVal, Shown(value));
+        if (!readouts.Min || value < *readouts.Min) {
+            SetReadout(ui.txtMinVal, value);
             SetFieldText(ui.txtMinTime, Shown(t));
         }
     });
@@ -77,9 +75,8 @@ bool frmTrazeline::HandleAnalog(const std::string& line) {
     receive.PrevY = y;
     ++samples.AnalogCount;
     Attempt([&] {
-        if (double(samples.AnalogCount) >
-            LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
-            SetFieldText(ui.TxtCurrentSample, Shown(double(samples.AnalogCount)));
+        if (double(samples.AnalogCount) > readouts.Count.value_or(0)) {
+            SetReadout(ui.TxtCurrentSample, double(samples.AnalogCount));
         }
     });
     if (t > limits.TMax) {
@@ -110,7 +107,7 @@ void frmTrazeline::ShiftTimeWindow(double t) {
 }
 
 void frmTrazeline::CheckSampleLimit() {
-    if (limits.MaxSamples <= LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
+    if (limits.MaxSamples <= readouts.Count.value_or(0)) {
         if (ui.optStop->isChecked()) {
             ui.chkPlot->setChecked(false);
         } else {
@@ -120,8 +117,33 @@ void frmTrazeline::CheckSampleLimit() {
 }
 
 void frmTrazeline::cmdClearMM_Click() {
-    for (QLineEdit* field : {ui.txtMaxVal, ui.txtMinVal, ui.txtMaxTime, ui.txtMinTime}) {
-        SetFieldText(field, QString());
+    SetReadout(ui.txtMaxVal, std::nullopt);
+    SetReadout(ui.txtMinVal, std::nullopt);
+    SetFieldText(ui.txtMaxTime, QString());
+    SetFieldText(ui.txtMinTime, QString());
+}
+
+void frmTrazeline::SetReadout(QLineEdit* field, std::optional<double> value) {
+    SetFieldText(field, value ? Shown(*value) : QString());
+    *ReadoutNumber(field) = value;
+}
+
+std::optional<double>* frmTrazeline::ReadoutNumber(QLineEdit* field) {
+    if (field == ui.txtMaxVal) {
+        return &readouts.Max;
+    }
+    if (field == ui.txtMinVal) {
+        return &readouts.Min;
+    }
+    return field == ui.TxtCurrentSample ? &readouts.Count : nullptr;
+}
+
+void frmTrazeline::Readout_Edited(QLineEdit* field) {
+    if (std::optional<double>* number = ReadoutNumber(field)) {
+        // As the comparison with the field's text always read it: leniently, empty for nothing.
+        const QString text = field->text();
+        *number = text.isEmpty() ? std::nullopt
+                                 : std::optional<double>(LeadingNumber(text.toStdString()));
     }
 }
 

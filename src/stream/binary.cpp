@@ -21,10 +21,8 @@ bool frmTrazeline::HandleBinary(const std::string& line) {
     Attempt([&] { samples.store.SetBinTime(samples.BinCount, t); });
     ++samples.BinCount;
     Attempt([&] {
-        if (double(samples.BinCount) >
-            LeadingNumber(FieldText(ui.TxtCurrentSample).toStdString())) {
-            SetFieldText(ui.TxtCurrentSample,
-                         QString::fromStdString(NumberText(double(samples.BinCount))));
+        if (double(samples.BinCount) > readouts.Count.value_or(0)) {
+            SetReadout(ui.TxtCurrentSample, double(samples.BinCount));
         }
     });
     Attempt([&] { DrawBinarySegments(bits, receive.PrevBits, last.BinPrevTime.value_or(t), t); });

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <limits>
+#include <utility>
 
 namespace trazeline::testing {
 namespace {
@@ -151,8 +153,13 @@ TEST_F(AnalogSamples, MinimumAndMaximumKeepTheirFirstTimesAndRestartAfterClear) 
 }
 
 TEST_F(AnalogSamples, DisplaysTypedByTheUserAreWhatTheSampleIsComparedWith) {
-    probe->ui.txtMaxVal->setText("500abc");
-    probe->ui.TxtCurrentSample->setText("7");
+    // Typed as a user does (the readouts are fields like any other), not set by code.
+    for (auto [field, text] :
+         {std::pair{probe->ui.txtMaxVal, "500abc"}, std::pair{probe->ui.TxtCurrentSample, "7"}}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
     SampleAt(1, "100");
     EXPECT_EQ(probe->ui.txtMaxVal->text(), "500abc");
     EXPECT_EQ(probe->ui.txtMinVal->text(), "100");
