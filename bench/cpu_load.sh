@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Measures the program's own CPU as a user runs it: a real window on a virtual X display, connected
-# to a pseudo-terminal that a feeder writes in 10 ms chunks, with "Plot Data" checked. For each
-# case the program is started afresh, connected, left to settle, and then its utime + stime from
-# /proc/<pid>/stat are read across a window of SECONDS. Cases run interleaved, RUNS times each;
-# the table shows the mean and the spread in percent of one core, and the mean number of times
-# per second that a thread of the program was woken (its voluntary context switches).
+# Measures the program's own CPU as a user runs it, beside the floor program in the same run: a
+# real window on a virtual X display, connected to a pseudo-terminal that a feeder writes in 10 ms
+# chunks, with "Plot Data" checked. For each case each program is started afresh, connected, left
+# to settle, and then the time its threads spent on a CPU (/proc/<pid>/task/*/schedstat, in
+# nanoseconds) is read across a window of SECONDS. Cases and programs run interleaved, RUNS times
+# each; the tables show the mean and the spread in percent of one core, how many times per second
+# a thread was woken (voluntary context switches), the peak resident memory, and the program's
+# CPU against the floor's with the goals: at most 2x the floor at 50 and at 300 lines/s, and at
+# most one wake-up a second while connected and idle. Exits non-zero when a goal is missed.
 #
 # Usage: bench/cpu_load.sh [case ...]   cases: idle, 50, 300, mixed300 (default: all four)
-# Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN (a Release build made
-# here in build/rel when unset, with the tarnik-sim that names the virtual-port folder), PERF_DATA (when set, each run's window is also recorded with
-# perf into PERF_DATA.<case>.<run>; the recording itself costs the program some CPU).
+# Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN and FLOOR_BIN (Release
+# builds made here in build/rel when unset, with the tarnik-sim that names the virtual-port
+# folder; FLOOR_BIN=none measures the program alone),
+# PERF_DATA (when set, each run's window of the program is also recorded with perf into
+# PERF_DATA.<case>.<run>; the recording itself costs the program some CPU).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RUNS=${RUNS:-5}
@@ -22,25 +27,31 @@ for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "cpu_load: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 
-if [ -z "${TRAZELINE_BIN:-}" ]; then
+if [ -z "${TRAZELINE_BIN:-}" ] || [ -z "${FLOOR_BIN:-}" ]; then
   cmake -S "$ROOT" -B "$ROOT/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DTRAZELINE_TESTS=OFF -DTRAZELINE_BENCH=OFF >/dev/null
-  cmake --build "$ROOT/build/rel" --target trazeline tarnik-sim >/dev/null
-  TRAZELINE_BIN=$ROOT/build/rel/trazeline
+    -DTRAZELINE_TESTS=OFF -DTRAZELINE_BENCH=ON >/dev/null
+  cmake --build "$ROOT/build/rel" --target trazeline tarnik-sim trazeline_cpu_floor >/dev/null
+  TRAZELINE_BIN=${TRAZELINE_BIN:-$ROOT/build/rel/trazeline}
+  FLOOR_BIN=${FLOOR_BIN:-$ROOT/build/rel/bench/trazeline_cpu_floor}
 fi
-if [ ! -x "$TRAZELINE_BIN" ]; then
-  echo "cpu_load: no program at $TRAZELINE_BIN (TRAZELINE_BIN)" >&2
-  exit 1
-fi
-TRAZELINE_BIN=$(realpath "$TRAZELINE_BIN") # the runs start in a scratch folder
+programs=(program)
+declare -A bins=([program]=$TRAZELINE_BIN)
+[ "$FLOOR_BIN" = none ] || { programs+=(floor); bins[floor]=$FLOOR_BIN; }
+for p in "${programs[@]}"; do
+  if [ ! -x "${bins[$p]}" ]; then
+    echo "cpu_load: no $p at ${bins[$p]}" >&2
+    exit 1
+  fi
+  bins[$p]=$(realpath "${bins[$p]}") # the runs start in a scratch folder
+done
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 # The virtual-port folder, from the simulator built with the program (or the one installed).
-sim=$(dirname "$TRAZELINE_BIN")/apps/tarnik-sim/tarnik-sim
+sim=$(dirname "${bins[program]}")/apps/tarnik-sim/tarnik-sim
 [ -x "$sim" ] || sim=$(command -v tarnik-sim) ||
-  { echo "cpu_load: no tarnik-sim beside $TRAZELINE_BIN or on the path" >&2; exit 1; }
+  { echo "cpu_load: no tarnik-sim beside ${bins[program]} or on the path" >&2; exit 1; }
 ports=$("$sim" --ports-folder)
 # Xvfb picks a free display number itself and writes it to the file descriptor given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FBDIR:+-fbdir "$XVFB_FBDIR"} \
@@ -69,24 +80,29 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds that the threads of the program spent on a CPU (the ticks of /proc/<pid>/stat
+# count in hundredths of a second, too coarse for a program that needs a few milliseconds a second).
+cpu_ns() { awk '{s += $1} END {printf "%.0f\n", s}' /proc/"$1"/task/*/schedstat; }
+# The program's peak resident memory in KiB.
+peak_rss() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
 # Times any thread of the program went to sleep and was woken again (all its threads).
 wakeups() { awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$1"/task/*/status; }
 
-# Prints the CPU percentage of one run of a case and its wake-ups per second.
+# Prints the CPU percentage of one run of a case by one program, its wake-ups per second and its
+# peak resident memory in MiB.
 measure() {
-  local case=$1 rate kind=analog
+  local case=$1 bin=$2 rate kind=analog
   case $case in
     idle) rate=0 ;;
     mixed*) rate=${case#mixed}; kind=mixed ;;
     *) rate=$case ;;
   esac
   rm -f "$ports"/*
-  python3 "$ROOT/bench/pty_feeder.py" --folder "$ports" --rate "$rate" --kind "$kind" >"$work/feeder.out" &
+  python3 "$ROOT/bench/pty_feeder.py" --folder "$ports" --rate "$rate" --kind "$kind" \
+    >"$work/feeder.out" &
   feeder=$!
   for _ in $(seq 50); do grep -q ready "$work/feeder.out" && break; sleep 0.1; done
-  (cd "$work" && exec "$TRAZELINE_BIN") >/dev/null 2>>"$work/program.err" &
+  (cd "$work" && exec "$bin") >/dev/null 2>>"$work/program.err" &
   program=$!
   local win
   if ! win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trazeline' | head -1) ||
@@ -103,8 +119,8 @@ measure() {
   xdotool key --clearmodifiers alt+p
   kill -USR1 "$feeder"
   sleep "$SETTLE"
-  local before after= woken woke=
-  before=$(cpu_ticks "$program")
+  local before after= woken woke= rss=
+  before=$(cpu_ns "$program")
   woken=$(wakeups "$program")
   if [ -n "${PERF_DATA:-}" ]; then
     perf record -q -g --call-graph dwarf,16384 -F "${PERF_FREQ:-499}" -o "$PERF_DATA.$case.$run" -p "$program" \
@@ -112,8 +128,9 @@ measure() {
   else
     sleep "$WINDOW"
   fi
-  after=$(cpu_ticks "$program" 2>/dev/null) || true
+  after=$(cpu_ns "$program" 2>/dev/null) || true
   woke=$(wakeups "$program" 2>/dev/null) || true
+  rss=$(peak_rss "$program" 2>/dev/null) || true
   # A second window of the program is a message box: the overload stop (the machine was too busy
   # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
   local windows
@@ -128,25 +145,68 @@ measure() {
     echo "cpu_load: a message box opened during the $case run (overload stop?); run left out" >&2
     return 1
   fi
-  awk -v d=$((after - before)) -v w=$((${woke:-0} - woken)) -v hz="$ticks_per_second" \
-    -v s="$WINDOW" 'BEGIN { printf "%.2f %.0f\n", 100 * d / hz / s, w / s }'
+  awk -v d=$((after - before)) -v w=$((${woke:-0} - woken)) -v r="${rss:-0}" -v s="$WINDOW" \
+    'BEGIN { printf "%.3f %.2f %.1f\n", 100 * d / 1e9 / s, w / s, r / 1024 }'
 }
 
 declare -A results
 for run in $(seq "$RUNS"); do
   for c in "${cases[@]}"; do
-    # In this shell, not a subshell, so that the cleanup sees the program and feeder it started.
-    measure "$c" >"$work/result" || continue
-    read -r value woke <"$work/result"
-    results[$c]="${results[$c]:-} $value:$woke"
-    echo "run $run/$RUNS  $c: $value % of a core, $woke wake-ups/s" >&2
+    # Each run alternates which program goes first, so that neither always meets a warmer machine.
+    order=("${programs[@]}")
+    if [ $((run % 2)) -eq 0 ] && [ ${#programs[@]} -gt 1 ]; then order=(floor program); fi
+    for p in "${order[@]}"; do
+      # In this shell, not a subshell, so that the cleanup sees the program and feeder it started.
+      measure "$c" "${bins[$p]}" >"$work/result" || continue
+      read -r value woke rss <"$work/result"
+      results[$p.$c]="${results[$p.$c]:-} $value:$woke:$rss"
+      echo "run $run/$RUNS  $c  $p: $value % of a core, $woke wake-ups/s, peak RSS $rss MiB" >&2
+    done
   done
 done
 
-printf '\n| case | runs | mean %% of a core | min | max | wake-ups/s |\n|---|---|---|---|---|---|\n'
+# "mean min max wake-ups rss" of one program's runs of a case; "-" for each when none ran.
+summary() {
+  echo "${results[$1]:-}" | tr ' ' '\n' | awk -F: 'NF {
+      n++; s += $1; w += $2; if ($3 > r) r = $3
+      if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
+    END { if (n) printf "%.2f %.2f %.2f %.1f %.0f %d\n", s / n, lo, hi, w / n, r, n
+          else print "- - - - - 0" }'
+}
+
+printf '\n| case | program | runs | mean %% of a core | min | max | wake-ups/s | peak RSS MiB |\n'
+printf '|---|---|---|---|---|---|---|---|\n'
 for c in "${cases[@]}"; do
-  echo "${results[$c]:-}" | tr ' ' '\n' | awk -F: -v c="$c" 'NF {
-      n++; s += $1; w += $2; if (n == 1 || $1 < lo) lo = $1; if (n == 1 || $1 > hi) hi = $1 }
-    END { if (n) printf "| %s | %d | %.2f | %.2f | %.2f | %.0f |\n", c, n, s / n, lo, hi, w / n
-          else printf "| %s | 0 | - | - | - | - |\n", c }'
+  for p in "${programs[@]}"; do
+    read -r mean lo hi woke rss n < <(summary "$p.$c")
+    echo "| $c | $p | $n | $mean | $lo | $hi | $woke | $rss |"
+  done
 done
+
+missed=0
+printf '\n| case | goal | figure | met |\n|---|---|---|---|\n'
+for c in "${cases[@]}"; do
+  read -r mean _ _ woke _ n < <(summary "program.$c")
+  goal= figure= met=
+  case $c in
+    idle)
+      goal="at most 1 wake-up/s"
+      figure="$woke wake-ups/s"
+      # A window of SECONDS holds SECONDS + 1 ticks of a one-second timer when it starts just
+      # before one.
+      [ "$n" -gt 0 ] &&
+        met=$(awk -v w="$woke" -v s="$WINDOW" 'BEGIN { print (w <= (s + 1) / s) ? "yes" : "no" }') ;;
+    50 | 300)
+      goal="at most 2x the floor"
+      read -r floor _ _ _ _ fn < <(summary "floor.$c")
+      if [ "$n" -gt 0 ] && [ "${fn:-0}" -gt 0 ]; then
+        figure=$(awk -v a="$mean" -v b="$floor" 'BEGIN { printf "%.2fx", (b > 0) ? a / b : 0 }')
+        met=$(awk -v a="$mean" -v b="$floor" 'BEGIN { print (b > 0 && a <= 2 * b) ? "yes" : "no" }')
+      fi ;;
+    *) continue ;;
+  esac
+  [ -n "$met" ] || { figure=${figure:--}; met="not measured"; }
+  [ "$met" = yes ] || missed=1
+  echo "| $c | $goal | $figure | $met |"
+done
+exit "$missed"
