@@ -1,4 +1,5 @@
-// FramePacer: at most one repaint of a window per display frame.
+// FramePacer: at most one repaint of a window per display frame, and a stream's changes
+// presented at a human rate.
 #include "draw/frame_pacer.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,14 @@
 
 namespace trazeline {
 
-FramePacer::FramePacer(QWidget* window, int frameMs)
-    : QObject(window), window_(window), fixedFrameMs_(frameMs) {
+FramePacer::FramePacer(QWidget* window, int frameMs, int presentMs)
+    : QObject(window), window_(window), fixedFrameMs_(frameMs), presentMs_(std::max(presentMs, 1)) {
     frame_.setSingleShot(true);
     frame_.setTimerType(Qt::PreciseTimer);
     connect(&frame_, &QTimer::timeout, this, &FramePacer::frameEnded);
+    present_.setSingleShot(true);
+    present_.setTimerType(Qt::PreciseTimer);
+    connect(&present_, &QTimer::timeout, this, &FramePacer::present);
     window_->installEventFilter(this);
 }
 
@@ -34,40 +38,48 @@ bool FramePacer::frameRunning() const {
 bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::UpdateRequest) {
         if (frame_.isActive()) {
-            return true; // painted when the hold ends, with everything marked until then
+            return true; // painted when the frame ends, with everything marked until then
         }
         const qint64 left = sincePaint_.isValid() ? frameMs() - sincePaint_.elapsed() : 0;
         if (left > 0) {
-            // Asked for now, the repaint may wait a whole frame from now; that pays only while
-            // the changes come fast enough to share it.
-            frame_.start(wholeFrameHolds_ ? frameMs() : int(left));
+            frame_.start(int(left));
             return true;
         }
-        if (held_) {
-            wholeFrameHolds_ = changesSincePaint_ > 1;
-        }
-        held_ = false;
-        changesSincePaint_ = 0;
         sincePaint_.start();
-        if (beforePaint_) {
-            beforePaint_();
-        }
     }
     return QObject::eventFilter(watched, event);
 }
 
 void FramePacer::noteChange() {
-    ++changesSincePaint_;
-    // Once the frame is over, waiting for the held repaint's own end only costs a wake-up.
-    if (frame_.isActive() && !frameRunning()) {
-        frame_.start(0);
+    const qint64 since = sincePresent_.isValid() ? sincePresent_.elapsed() : presentMs_;
+    if (since >= presentMs_) {
+        present(); // in this wake-up, with any waiting ones
+        return;
+    }
+    if (!present_.isActive()) {
+        // A later change presents in its own wake-up once the interval is over; the timer only
+        // ends the wait for a stream that stopped.
+        present_.start(int(presentMs_ - since + presentMs_ / 2));
+    }
+}
+
+void FramePacer::presentNow() {
+    if (present_.isActive()) {
+        present();
+    }
+}
+
+void FramePacer::present() {
+    present_.stop();
+    sincePresent_.start();
+    if (presentHook_) {
+        presentHook_();
     }
 }
 
 void FramePacer::frameEnded() {
     QEvent update(QEvent::UpdateRequest);
     sincePaint_.invalidate(); // the held repaint runs now, through the filter
-    held_ = true;
     QCoreApplication::sendEvent(window_, &update);
 }
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -195,6 +196,13 @@ public:
         }
     }
 
+    /// The device pixels whose colour the lines drawn so far changed, as their bounding
+    /// rectangle; empty when they changed none.
+    QRect changed() const {
+        if (changedRight_ < changedLeft_) return {};
+        return QRect(QPoint(changedLeft_, changedTop_), QPoint(changedRight_, changedBottom_));
+    }
+
 private:
     // The bounds below are plain comparisons: a library call would not be inlined into these
     // functions in an instrumented build, and would cost more than the writes it bounds.
@@ -205,9 +213,13 @@ private:
         top = top < 0 ? 0 : top;
         bottom = bottom > rows_ - 1 ? rows_ - 1 : bottom;
         uchar* at = bits_ + qsizetype(top) * stride_ + qsizetype(c) * qsizetype(sizeof(QRgb));
+        bool changed = false;
         for (int r = top; r <= bottom; ++r, at += stride_) {
-            *reinterpret_cast<QRgb*>(at) = colour_;
+            QRgb& pixel = *reinterpret_cast<QRgb*>(at);
+            changed |= pixel != colour_;
+            pixel = colour_;
         }
+        if (changed) noteChanged(c, c, top, bottom);
     }
 
     /// Lights columns `left` to `right` of rows `top` to `bottom`, as far as the image reaches:
@@ -217,12 +229,24 @@ private:
         right = right > columns_ - 1 ? columns_ - 1 : right;
         top = top < 0 ? 0 : top;
         bottom = bottom > rows_ - 1 ? rows_ - 1 : bottom;
+        bool changed = false;
         for (int r = top; r <= bottom; ++r) {
             QRgb* row = reinterpret_cast<QRgb*>(bits_ + qsizetype(r) * stride_);
             for (int c = left; c <= right; ++c) {
+                changed |= row[c] != colour_;
                 row[c] = colour_;
             }
         }
+        if (changed) noteChanged(left, right, top, bottom);
+    }
+
+    /// Device pixels that took a new colour since the painter was made lie within these bounds
+    /// (a column's or a rectangle's whole run of rows counts once one of them changed).
+    void noteChanged(int left, int right, int top, int bottom) {
+        changedLeft_ = std::min(changedLeft_, left);
+        changedRight_ = std::max(changedRight_, right);
+        changedTop_ = std::min(changedTop_, top);
+        changedBottom_ = std::max(changedBottom_, bottom);
     }
 
     uchar* bits_;
@@ -234,6 +258,8 @@ private:
     PixelMap::Pen cover_;
     bool aligned_ = false;
     long wholePen_ = 1;
+    int changedLeft_ = std::numeric_limits<int>::max(), changedRight_ = -1;
+    int changedTop_ = std::numeric_limits<int>::max(), changedBottom_ = -1;
 };
 
 /// The area a line can touch: its bounding box inside the surface, widened by the pen and a
@@ -363,6 +389,7 @@ void PlotCanvas::flushPending() const {
         // The fill of the last Cls: a Cls that nothing read after it costs nothing.
         clearPending_ = false;
         if (!image_.isNull()) image_.fill(clearColour_);
+        unshown_ = contentsRect();
     }
     if (pending_.empty()) return;
     if (!image_.isNull()) {
@@ -371,8 +398,38 @@ void PlotCanvas::flushPending() const {
             painter.setPen(line.color, line.width, line.aligned);
             painter.draw({line.x1, line.y1, line.x2, line.y2});
         }
+        noteUnshown(painter.changed());
     }
     pending_.clear();
+}
+
+void PlotCanvas::noteUnshown(const QRect& device) const {
+    if (device.isEmpty()) return;
+    // In logical pixels of the widget, a pixel wider for the rounding at a fractional ratio.
+    const qreal ratio = image_.devicePixelRatio();
+    const QRect inside = contentsRect();
+    const QRect logical = QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio,
+                                 device.height() / ratio)
+                              .toAlignedRect()
+                              .adjusted(-1, -1, 1, 1)
+                              .translated(inside.topLeft())
+                              .intersected(inside);
+    unshown_ = unshown_.united(logical);
+}
+
+void PlotCanvas::setRepaintsHeld(bool held) {
+    repaintsHeld_ = held;
+}
+
+void PlotCanvas::presentChanges() {
+    if (std::exchange(insideDue_, false)) {
+        update(contentsRect());
+        insideUpdatePending_ = true;
+        return;
+    }
+    ensureImage();
+    flushPending();
+    if (!unshown_.isEmpty()) update(unshown_);
 }
 
 void PlotCanvas::Cls() {
@@ -385,6 +442,10 @@ void PlotCanvas::Cls() {
 }
 
 void PlotCanvas::updateInside() {
+    if (repaintsHeld_) {
+        insideDue_ = true;
+        return;
+    }
     update(contentsRect());
     insideUpdatePending_ = true;
 }
@@ -414,7 +475,7 @@ void PlotCanvas::drawUserLine(float x1, float y1, float x2, float y2, const QCol
     // anything shows or reads the image.
     pending_.push_back({from.x(), from.y(), to.x(), to.y(), color, drawWidth_, aligned});
     if (pending_.size() >= MaxPendingLines) flushPending();
-    if (insideUpdatePending_) return;
+    if (insideUpdatePending_ || repaintsHeld_ || insideDue_) return;
     const QRect area = LineArea(from, to, pendingInside_, drawWidth_);
     if (!area.isEmpty()) update(area.translated(inside.topLeft()));
 }
@@ -440,6 +501,8 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
     if (!inside.contains(event->rect())) QFrame::paintEvent(event);
     ensureImage();
     flushPending();
+    // What this paint shows is shown; changes elsewhere still wait for presentChanges.
+    if (!unshown_.isEmpty()) unshown_ = (QRegion(unshown_) - event->region()).boundingRect();
     if (image_.isNull()) return;
     QPainter painter(this);
     painter.setClipRegion(event->region());

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,14 @@ public:
     void setRecording(bool on) { recording_ = on; }
     const std::vector<DrawnSegment>& segments() const { return segments_; }
 
+    /// While held, drawing asks for no repaint: what it changes in the image waits for
+    /// presentChanges. A stream's lines are drawn held, and shown a few times a second.
+    void setRepaintsHeld(bool held);
+    /// Draws what waits into the image and asks for a repaint of the area whose pixels changed
+    /// and are not shown yet (the whole inside after a Cls); nothing when no pixel changed, so a
+    /// trace that creeps along a pixel at a time repaints once per pixel at most.
+    void presentChanges();
+
     /// Draws many pixel-space segments in one go (used by the full redraw); coordinates are
     /// logical pixels inside the border, already in drawing order. Each segment gives exactly the
     /// pixels Line gives for the same geometry, in the current width. Nothing is recorded.
@@ -253,11 +262,13 @@ private:
     void flushPending() const;
     void drawUserLine(float x1, float y1, float x2, float y2, const QColor& color,
                       bool aligned = false);
-    /// Asks for a repaint of the whole inside.
+    /// Asks for a repaint of the whole inside (while held, at presentChanges).
     void updateInside();
     /// The canvas's pixel map for an inside of `inside` logical pixels, made again only when
     /// the scale, the inside, the image's device pixel ratio or the pen changed since.
     const PixelMap& map(QSize inside) const;
+    /// Notes device pixels that changed in the image as waiting to be shown.
+    void noteUnshown(const QRect& device) const;
     QPointF userPosition(const QMouseEvent* event) const;
 
     float scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 100, scaleHeight_ = 250;
@@ -272,6 +283,11 @@ private:
     /// The whole inside waits for a repaint (since Cls or a bulk drawing): a line need not ask
     /// for its own area.
     bool insideUpdatePending_ = false;
+    bool repaintsHeld_ = false;
+    /// The whole inside is to be repainted at presentChanges (a Cls while held).
+    bool insideDue_ = false;
+    /// Where the image changed since a repaint last showed that area (widget coordinates).
+    mutable QRect unshown_;
     mutable QSize pendingInside_; ///< the inside the image was made for
     /// What the pixel map was made for, and the map.
     struct MapInputs {

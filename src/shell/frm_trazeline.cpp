@@ -34,10 +34,10 @@ frmTrazeline::frmTrazeline(Seams seamsIn, QWidget* parent)
     ui.TmrLogRetry->setInterval(int(stream::LogRetryMs));
     BuildPlotMenu();
     WireEvents();
-    // Live data repaints the window at most once per display frame; the field texts of the
-    // received lines are set then too.
+    // The window repaints at most once per display frame; what received lines change is shown
+    // a few times a second.
     pacer_ = new FramePacer(this);
-    pacer_->setBeforePaint([this] { ShowHeldFields(); });
+    pacer_->setPresent([this] { PresentStreamChanges(); });
     ui.Timer1->start();
 }
 

@@ -150,10 +150,14 @@ struct LineRun {
     /// A run of lines is going on: field texts are held, log records queued (one write per run
     /// instead of one per record, FlushLogs) and the newest message selected once at the end.
     bool active = false;
-    /// Lines from the port keep their field texts back until the window's next repaint: a port
-    /// that delivers more often than the display shows sets each field once per frame.
+    /// Lines from the port keep what they change back for the window's next presentation
+    /// (PresentStreamChanges): a port that delivers many times a second sets each field, and
+    /// repaints the plot and the list, a few times a second.
     bool fieldsToFrame = false;
     std::vector<HeldField> heldFields; ///< at most one per field, the last text set
+    /// Fields whose text a run of port lines set before its end (a line that is not analog
+    /// needs them): their repaints are off until the presentation.
+    std::vector<QLineEdit*> unshownFields;
     /// A message was added whose row is not yet selected and scrolled into view: during a run,
     /// that happens once for the whole run (SelectNewestMessage).
     bool newestMessagePending = false;
@@ -371,10 +375,11 @@ private:
     // --- A run of lines: held fields, queued records (stream/line_run.cpp) ---
     /// One run of lines, from construction to its end: the end of its scope, or Stop. While it
     /// lasts, field texts are held (SetFieldText), log records queued (WriteLogRecord) and the
-    /// newest message selected once at the end (SelectNewestMessage). Its end draws a held
-    /// redraw first, then writes the queued records, shows the held fields (or, for lines from
-    /// the port, leaves them to the next repaint) and selects the newest message. A run inside
-    /// another leaves the records and the message to the outer one.
+    /// newest message selected once at the end (SelectNewestMessage); for lines from the port,
+    /// the plot's and the list's repaints are held too. Its end draws a held redraw first, then
+    /// writes the queued records, shows the held fields and selects the newest message (or, for
+    /// lines from the port, leaves all that to the next presentation). A run inside another
+    /// leaves the records and the message to the outer one.
     class RunOfLines {
     public:
         explicit RunOfLines(frmTrazeline& window);
@@ -393,8 +398,14 @@ private:
     };
     /// Shows the field texts that analog lines kept back (see SetFieldText): when a run of
     /// analog lines ends, before anything else can read or show the fields, or, for lines from
-    /// the port, right before the window's next repaint (at most one display frame later).
+    /// the port, at their presentation (PresentStreamChanges).
     void ShowHeldFields();
+    /// Shows what runs of lines from the port kept back: the held field texts, the plot's new
+    /// pixels, the list's new rows and its newest message selected. The window's pacer runs it at
+    /// most a few times a second, so that a fast stream is shown at a rate a person can read.
+    void PresentStreamChanges();
+    /// Holds the repaints of the plot and the list for the next presentation, or not.
+    void HoldStreamRepaints(bool hold);
     /// When a field text written during a run of lines shows.
     enum class FieldWrite {
         Held,  ///< a readout of the line handlers: kept back, only the last text shown

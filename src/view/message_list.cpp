@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 namespace trazeline {
 
@@ -375,7 +376,21 @@ void MessageList::changeEvent(QEvent* event) {
 void MessageList::scrollContentsBy(int dx, int dy) {
     static_cast<void>(dx);
     static_cast<void>(dy);
-    viewport()->update();
+    RepaintRows(viewport()->rect());
+}
+
+void MessageList::RepaintRows(const QRect& rect) {
+    if (repaintsHeld_) {
+        unshown_ = unshown_.united(rect);
+    } else {
+        viewport()->update(rect);
+    }
+}
+
+void MessageList::presentChanges() {
+    if (!unshown_.isEmpty()) {
+        viewport()->update(std::exchange(unshown_, QRect()));
+    }
 }
 
 void MessageList::updateGeometries() {
@@ -392,14 +407,14 @@ void MessageList::rowsInserted(const QModelIndex& parent, int start, int end) {
     updateGeometries();
     const QRect added = RowsRect(start, end).intersected(viewport()->rect());
     if (!added.isEmpty()) {
-        viewport()->update(added);
+        RepaintRows(added);
     }
 }
 
 void MessageList::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                               const QList<int>& roles) {
     static_cast<void>(roles);
-    viewport()->update();
+    RepaintRows(viewport()->rect());
 #if QT_CONFIG(accessibility)
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);

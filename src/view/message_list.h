@@ -75,6 +75,12 @@ public:
     void appendOwn(const QString& line);
     void clear();
 
+    /// While held, new and changed rows ask for no repaint: they wait for presentChanges. A
+    /// stream's messages are added held, and shown a few times a second.
+    void setRepaintsHeld(bool held) { repaintsHeld_ = held; }
+    /// Asks for the repaint of the rows that changed while repaints were held.
+    void presentChanges();
+
     /// The current row, -1 for none.
     int currentRow() const;
     /// Makes the row current and the only one selected.
@@ -116,8 +122,13 @@ private:
     /// Rows from `first` to `last` as the rectangle they take in the viewport.
     QRect RowsRect(int first, int last) const;
 
+    /// Repaints that part of the viewport, or keeps it for presentChanges while held.
+    void RepaintRows(const QRect& rect);
+
     MessageModel* model_;
     mutable int rowHeight_ = 0;
+    bool repaintsHeld_ = false;
+    QRect unshown_; ///< the viewport's area that changed while held
 };
 
 } // namespace trazeline

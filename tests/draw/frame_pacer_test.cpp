@@ -1,13 +1,12 @@
-// Frame pacer: a window repaints at most once per frame, and nothing waits longer than that.
+// Frame pacer: a window repaints at most once per frame, and a stream's changes are presented at
+// most once per interval, the last one always.
 #include "draw/frame_pacer.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <memory>
-#include <utility>
 
 namespace trazeline {
 namespace {
@@ -68,143 +67,71 @@ TEST(FramePacer, RepaintsAtOnceThenHoldsTheRestOfTheFrameAndPaintsItAtTheFramesE
     EXPECT_FALSE(pacer.repaintHeld());
 }
 
-/// A shown window whose pacer has frames of one second, just after a repaint.
-class FramePacerOneSecondFrames : public ::testing::Test {
+/// A window whose pacer presents at most once per 1.2 s, counting its presentations.
+class FramePacerPresentations : public ::testing::Test {
 protected:
+    static constexpr int IntervalMs = 1200;
+
     void SetUp() override {
-        window.resize(200, 100);
-        widget = new Counted(&window);
-        widget->setGeometry(0, 0, 200, 100);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QApplication::processEvents();
-        pacer = std::make_unique<FramePacer>(&window, 1000);
-        widget->paints = 0;
-        widget->update();
-        QApplication::processEvents();
-        ASSERT_EQ(widget->paints, 1);
-    }
-
-    /// A change as a run of received lines makes it: noted, marked, and the event loop run.
-    void change() {
-        pacer->noteChange();
-        widget->update();
-        QApplication::processEvents();
+        pacer.setPresent([this] { ++presentations; });
     }
 
     QWidget window;
-    Counted* widget = nullptr;
-    std::unique_ptr<FramePacer> pacer;
+    FramePacer pacer{&window, 10, IntervalMs};
+    int presentations = 0;
 };
 
-TEST_F(FramePacerOneSecondFrames,
-       HoldsLastAWholeFrameFromTheRequestOnlyWhileTheyGatherSeveralChanges) {
-    // A change late in the frame, then another: the first hold ends with the frame, and
-    // shows both changes.
-    const auto changeLateInTheFrame = [&] {
-        QTest::qWait(600);
-        ASSERT_TRUE(pacer->frameRunning()) << "the machine stalled for the rest of the frame";
-        change();
-        ASSERT_TRUE(pacer->repaintHeld());
-    };
-    changeLateInTheFrame();
-    EXPECT_LE(pacer->heldRepaintDueMs(), 450) << "ends with the running frame";
-    pacer->noteChange();
-    widget->update();
-    QTRY_COMPARE(widget->paints, 2);
+TEST_F(FramePacerPresentations, ChangesSoonAfterAPresentationWaitTogetherForTheNextOne) {
+    pacer.noteChange();
+    EXPECT_EQ(presentations, 1) << "a change after a quiet spell is presented at once";
+    EXPECT_FALSE(pacer.presentationWaiting()) << "no timer runs while nothing waits";
 
-    // That repaint gathered two changes: the next hold runs a whole frame from its request.
-    changeLateInTheFrame();
-    EXPECT_GT(pacer->heldRepaintDueMs(), 700) << "a whole frame from the request";
-    QTRY_COMPARE(widget->paints, 3);
-
-    // That one showed a single change: holding longer did not pay, so holds end with the
-    // frame again.
-    changeLateInTheFrame();
-    EXPECT_LE(pacer->heldRepaintDueMs(), 450);
-    QTRY_COMPARE(widget->paints, 4);
-    EXPECT_FALSE(pacer->repaintHeld());
-    EXPECT_EQ(pacer->heldRepaintDueMs(), -1);
-}
-
-TEST_F(FramePacerOneSecondFrames, AChangeAfterTheFrameEndsAWholeFrameHoldAtOnce) {
-    // Two changes in one held repaint: holds now last a whole frame from their request.
-    QTest::qWait(600);
-    change();
-    change();
-    QTRY_COMPARE(widget->paints, 2);
-
-    // A sender slower than half a frame: its first change is held a whole frame...
-    QTest::qWait(600);
-    ASSERT_TRUE(pacer->frameRunning()) << "the machine stalled for the rest of the frame";
-    change();
-    ASSERT_TRUE(pacer->repaintHeld());
-    ASSERT_GT(pacer->heldRepaintDueMs(), 700);
-    EXPECT_EQ(widget->paints, 2);
-    // ...and its next, once the frame is over, is painted with it as soon as it comes, long
-    // before the hold would have ended.
-    QTest::qWait(500);
-    ASSERT_TRUE(pacer->repaintHeld()) << "the machine stalled until the hold ended";
-    change();
-    QApplication::processEvents();
-    EXPECT_EQ(widget->paints, 3);
-    EXPECT_FALSE(pacer->repaintHeld());
-
-    // Within the frame a change joins the hold as before.
-    QTest::qWait(600);
-    change();
-    ASSERT_TRUE(pacer->repaintHeld());
-    change();
-    EXPECT_TRUE(pacer->repaintHeld());
-    EXPECT_EQ(widget->paints, 3);
-    QTRY_COMPARE(widget->paints, 4);
-}
-
-/// A label that keeps the text it showed at each paint.
-class ShownTexts : public QLabel {
-public:
-    using QLabel::QLabel;
-    QStringList painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        painted << text();
-        QLabel::paintEvent(event);
+    QElapsedTimer since;
+    since.start();
+    for (int i = 0; i < 5; ++i) {
+        pacer.noteChange();
+        QApplication::processEvents();
     }
-};
+    EXPECT_EQ(presentations, 1) << "held for the next presentation";
+    ASSERT_TRUE(pacer.presentationWaiting());
+    // With no change after the interval, the timer presents them half an interval later.
+    EXPECT_LE(pacer.presentationDueMs(), IntervalMs * 3 / 2);
+    EXPECT_GT(pacer.presentationDueMs(), IntervalMs) << "the machine stalled";
 
-TEST(FramePacer, WhatTheHookSetsBeforeARepaintIsPaintedInThatRepaint) {
-    QWidget window;
-    window.resize(200, 100);
-    auto* label = new ShownTexts(QStringLiteral("old"), &window);
-    label->setGeometry(0, 0, 200, 100);
-    FramePacer pacer(&window, 400);
-    QString pending;
-    int hookRuns = 0;
-    pacer.setBeforePaint([&] {
-        ++hookRuns;
-        if (!pending.isEmpty()) {
-            label->setText(std::exchange(pending, QString()));
-        }
-    });
+    QTRY_COMPARE_WITH_TIMEOUT(presentations, 2, 3 * IntervalMs);
+    EXPECT_GE(since.elapsed(), IntervalMs - 1) << "the five changes were presented once";
+    EXPECT_FALSE(pacer.presentationWaiting());
+    QTest::qWait(IntervalMs / 4);
+    EXPECT_EQ(presentations, 2) << "nothing more waited";
 
-    // Shown, the window paints what the hook left, even though no repaint was asked for.
-    pending = QStringLiteral("shown");
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!label->painted.isEmpty());
-    EXPECT_FALSE(label->painted.contains(QStringLiteral("old")));
-    EXPECT_EQ(label->painted.last(), QStringLiteral("shown"));
-    QTRY_VERIFY(!pacer.frameRunning());
+    // Once the interval is over, the next change is presented at once again.
+    QTest::qWait(IntervalMs);
+    pacer.noteChange();
+    EXPECT_EQ(presentations, 3);
+}
 
-    // A text left for the next repaint is in that repaint, not one frame later.
-    label->painted.clear();
-    const int runsBefore = hookRuns;
-    pending = QStringLiteral("first");
-    label->update();
-    QApplication::processEvents();
-    EXPECT_EQ(label->painted, QStringList{QStringLiteral("first")});
-    EXPECT_GT(hookRuns, runsBefore);
+TEST_F(FramePacerPresentations, AChangeAfterTheIntervalIsPresentedAtOnceWithTheWaitingOnes) {
+    pacer.noteChange();
+    pacer.noteChange();
+    ASSERT_EQ(presentations, 1);
+    ASSERT_TRUE(pacer.presentationWaiting());
+    QTest::qWait(IntervalMs + IntervalMs / 8);
+    ASSERT_TRUE(pacer.presentationWaiting()) << "the machine stalled until the timer ran";
+    EXPECT_EQ(presentations, 1);
+    pacer.noteChange();
+    EXPECT_EQ(presentations, 2) << "presented in the wake-up of the change, not in the timer's";
+    EXPECT_FALSE(pacer.presentationWaiting());
+}
+
+TEST_F(FramePacerPresentations, PresentNowRunsOnlyAWaitingPresentation) {
+    pacer.presentNow();
+    EXPECT_EQ(presentations, 0) << "nothing waited";
+    pacer.noteChange();
+    pacer.noteChange();
+    ASSERT_EQ(presentations, 1);
+    pacer.presentNow();
+    EXPECT_EQ(presentations, 2);
+    EXPECT_FALSE(pacer.presentationWaiting());
 }
 
 } // namespace

@@ -567,6 +567,68 @@ TEST(PlotCanvas, Paint_RepaintsOnlyTheAreaANewLineCanTouch) {
     EXPECT_EQ(shot.pixelColor(2 + 44, 2 + 105), Blue);
 }
 
+TEST(PlotCanvas, HeldRepaints_WaitForThePresentationAndAskOnlyForPixelsThatChanged) {
+    auto canvas = makeCanvas();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QApplication::processEvents();
+    const auto onScreen = [&] {
+        return canvas->grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(canvas->contentsRect());
+    };
+    PaintAreas areas;
+    canvas->installEventFilter(&areas);
+
+    canvas->setRepaintsHeld(true);
+    canvas->Line(10, 100, 12, 110); // pixels 40..48 across, 100..110 down
+    QApplication::processEvents();
+    EXPECT_TRUE(areas.painted.isEmpty()) << "held until the presentation";
+    canvas->setRepaintsHeld(false);
+    canvas->presentChanges();
+    QApplication::processEvents();
+    const QRect bounds = areas.painted.boundingRect();
+    EXPECT_TRUE(bounds.contains(QRect(2 + 40, 2 + 100, 8, 10))) << "the changed pixels";
+    EXPECT_LE(bounds.width(), 8 + 2 * 2);
+    EXPECT_LE(bounds.height(), 10 + 2 * 2);
+
+    // A line over pixels already lit changes nothing: no repaint.
+    areas.painted = QRegion();
+    canvas->setRepaintsHeld(true);
+    canvas->Line(10, 100, 12, 110);
+    canvas->Line(11, 105, 11, 105);
+    canvas->setRepaintsHeld(false);
+    canvas->presentChanges();
+    QApplication::processEvents();
+    EXPECT_TRUE(areas.painted.isEmpty());
+
+    // Changes that another repaint drew into the image but did not show are presented too.
+    canvas->setRepaintsHeld(true);
+    canvas->Line(90, 10, 95, 10, Blue);
+    canvas->setRepaintsHeld(false);
+    canvas->update(QRect(2, 2, 10, 10)); // a repaint elsewhere draws the waiting line
+    QApplication::processEvents();
+    EXPECT_EQ(canvas->image().pixelColor(370, 10), Blue);
+    areas.painted = QRegion();
+    canvas->presentChanges();
+    QApplication::processEvents();
+    EXPECT_TRUE(areas.painted.boundingRect().contains(QRect(2 + 360, 2 + 10, 20, 1)));
+
+    // A Cls while held repaints the whole inside at the presentation.
+    canvas->setRepaintsHeld(true);
+    canvas->Cls();
+    canvas->Line(0, 0, 100, 250);
+    QApplication::processEvents();
+    canvas->setRepaintsHeld(false);
+    areas.painted = QRegion();
+    canvas->presentChanges();
+    QApplication::processEvents();
+    EXPECT_TRUE(areas.painted.contains(canvas->contentsRect()));
+    canvas->removeEventFilter(&areas);
+    EXPECT_EQ(onScreen(), canvas->image());
+}
+
 /// A shown canvas at the size of the main window's, with a time axis from 10 to 70 seconds and a
 /// value axis upside down from 300 to 250, so that pixel and user positions differ clearly.
 class PlotCanvasPointer : public ::testing::Test {

@@ -127,8 +127,9 @@ TEST_F(ReceiveLoopTest, Framing_LongLineSentOneCharacterAMillisecondIsOneMessage
 }
 
 TEST_F(ReceiveLoopTest, FieldsHeldForTheRepaintNeverOverwriteAClickMadeBeforeIt) {
-    // Port lines leave their field texts to the window's next repaint; a click in between
-    // writes some of the same fields, and the repaint must not bring the older texts back.
+    // Port lines that come soon after the window showed the last ones leave their field texts
+    // to the window's next presentation; a click in between writes some of the same fields, and
+    // the presentation must not bring the older texts back.
     struct Case {
         const char* name;
         QPushButton* Controls::*button;
@@ -139,12 +140,16 @@ TEST_F(ReceiveLoopTest, FieldsHeldForTheRepaintNeverOverwriteAClickMadeBeforeIt)
         SCOPED_TRACE(c.name);
         probe->ui.chkRstMMClear->setChecked(true);
         probe->ui.cmdResetPlot->click();
-        QTest::qWait(50);
+        QTest::qWait(100);
+        ASSERT_TRUE(pty.write("1\r"));
+        ASSERT_TRUE(probe->comm->WaitForInput(Eventually));
+        w->TarnikComm_OnComm(); // shown at once: the first lines after a quiet spell
+        ASSERT_EQ(probe->ui.txtDataVal->text(), QStringLiteral("1"));
         ASSERT_TRUE(pty.write("5\r7\r"));
         ASSERT_TRUE(probe->comm->WaitForInput(Eventually));
-        w->TarnikComm_OnComm(); // no turn of the event loop: nothing repaints before the click
-        ASSERT_EQ(probe->samples.AnalogCount, 2);
-        ASSERT_TRUE(probe->ui.txtMaxVal->text().isEmpty()) << "the texts were not held";
+        w->TarnikComm_OnComm(); // no turn of the event loop: nothing is shown before the click
+        ASSERT_EQ(probe->samples.AnalogCount, 3);
+        ASSERT_EQ(probe->ui.txtDataVal->text(), QStringLiteral("1")) << "the texts were not held";
         (probe->ui.*c.button)->click();
         QTest::qWait(100); // the repaint
         EXPECT_EQ(probe->ui.txtMaxVal->text(), QString());
@@ -152,7 +157,7 @@ TEST_F(ReceiveLoopTest, FieldsHeldForTheRepaintNeverOverwriteAClickMadeBeforeIt)
         EXPECT_EQ(probe->ui.txtMaxTime->text(), QString());
         EXPECT_EQ(probe->ui.txtDataVal->text(), QStringLiteral("7"));
         EXPECT_EQ(probe->ui.TxtCurrentSample->text(),
-                  QLatin1String(c.button == &Controls::cmdResetPlot ? "0" : "2"));
+                  QLatin1String(c.button == &Controls::cmdResetPlot ? "0" : "3"));
     }
 }
 
