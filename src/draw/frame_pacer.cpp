@@ -63,12 +63,6 @@ void FramePacer::noteChange() {
     }
 }
 
-void FramePacer::presentNow() {
-    if (present_.isActive()) {
-        present();
-    }
-}
-
 void FramePacer::present() {
     present_.stop();
     sincePresent_.start();

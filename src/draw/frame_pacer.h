@@ -60,9 +60,6 @@ public:
     /// Counts a change that the window keeps back for its next presentation (a batch of
     /// received lines, say); the presentation runs now or when its interval is over.
     void noteChange();
-    /// Runs a waiting presentation now (the window needs its state shown at once, say because
-    /// it goes out of sight).
-    void presentNow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

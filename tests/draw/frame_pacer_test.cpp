@@ -123,16 +123,5 @@ TEST_F(FramePacerPresentations, AChangeAfterTheIntervalIsPresentedAtOnceWithTheW
     EXPECT_FALSE(pacer.presentationWaiting());
 }
 
-TEST_F(FramePacerPresentations, PresentNowRunsOnlyAWaitingPresentation) {
-    pacer.presentNow();
-    EXPECT_EQ(presentations, 0) << "nothing waited";
-    pacer.noteChange();
-    pacer.noteChange();
-    ASSERT_EQ(presentations, 1);
-    pacer.presentNow();
-    EXPECT_EQ(presentations, 2);
-    EXPECT_FALSE(pacer.presentationWaiting());
-}
-
 } // namespace
 } // namespace trazeline
