@@ -80,13 +80,26 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-# Nanoseconds that the threads of the program spent on a CPU (the ticks of /proc/<pid>/stat
-# count in hundredths of a second, too coarse for a program that needs a few milliseconds a second).
-cpu_ns() { awk '{s += $1} END {printf "%.0f\n", s}' /proc/"$1"/task/*/schedstat; }
+# For each thread of the program, "<thread id> <nanoseconds on a CPU> <times it went to sleep and
+# was woken again>" (the ticks of /proc/<pid>/stat count in hundredths of a second, too coarse for
+# a program that needs a few milliseconds a second). A thread may end while it is read.
+threads() {
+  local task ns woken
+  for task in /proc/"$1"/task/*; do
+    read -r ns _ <"$task/schedstat" 2>/dev/null || continue
+    woken=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status" 2>/dev/null) || continue
+    echo "${task##*/} $ns ${woken:-0}"
+  done
+}
+# "<nanoseconds> <wake-ups>" between two readings, over the threads in both (a helper thread
+# that Qt starts or ends meanwhile runs for moments only).
+between() {
+  awk 'NR == FNR { ns[$1] = $2; woke[$1] = $3; next }
+       ($1 in ns) { d += $2 - ns[$1]; w += $3 - woke[$1] }
+       END { printf "%.0f %.0f\n", d, w }' "$1" "$2"
+}
 # The program's peak resident memory in KiB.
 peak_rss() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
-# Times any thread of the program went to sleep and was woken again (all its threads).
-wakeups() { awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}' /proc/"$1"/task/*/status; }
 
 # Prints the CPU percentage of one run of a case by one program, its wake-ups per second and its
 # peak resident memory in MiB.
@@ -119,24 +132,24 @@ measure() {
   xdotool key --clearmodifiers alt+p
   kill -USR1 "$feeder"
   sleep "$SETTLE"
-  local before after= woken woke= rss=
-  before=$(cpu_ns "$program")
-  woken=$(wakeups "$program")
+  local rss= alive=yes spent woke
+  threads "$program" >"$work/before"
   if [ -n "${PERF_DATA:-}" ]; then
     perf record -q -g --call-graph dwarf,16384 -F "${PERF_FREQ:-499}" -o "$PERF_DATA.$case.$run" -p "$program" \
       -- sleep "$WINDOW" >/dev/null 2>&1
   else
     sleep "$WINDOW"
   fi
-  after=$(cpu_ns "$program" 2>/dev/null) || true
-  woke=$(wakeups "$program" 2>/dev/null) || true
+  threads "$program" >"$work/after"
   rss=$(peak_rss "$program" 2>/dev/null) || true
+  # Ended (a zombie until the shell waits for it), or gone.
+  case $(awk '/^State/ {print $2}' "/proc/$program/status" 2>/dev/null) in Z | X | "") alive= ;; esac
   # A second window of the program is a message box: the overload stop (the machine was too busy
   # to keep up) or a failure. The port is closed then, and the figure would mean nothing.
   local windows
   windows=$(xdotool search --onlyvisible --name '^Trazeline' 2>/dev/null | wc -l)
   stop_run
-  if [ -z "$after" ]; then
+  if [ -z "$alive" ]; then
     echo "cpu_load: the program ended during the $case run; its errors:" >&2
     tail -5 "$work/program.err" >&2
     return 1
@@ -145,7 +158,8 @@ measure() {
     echo "cpu_load: a message box opened during the $case run (overload stop?); run left out" >&2
     return 1
   fi
-  awk -v d=$((after - before)) -v w=$((${woke:-0} - woken)) -v r="${rss:-0}" -v s="$WINDOW" \
+  read -r spent woke < <(between "$work/before" "$work/after")
+  awk -v d="$spent" -v w="$woke" -v r="${rss:-0}" -v s="$WINDOW" \
     'BEGIN { printf "%.3f %.2f %.1f\n", 100 * d / 1e9 / s, w / s, r / 1024 }'
 }
 
