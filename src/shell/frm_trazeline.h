@@ -416,8 +416,6 @@ private:
     /// and one that does not change is not set again. A text set outside a run, or at once,
     /// replaces one still held for the field.
     void SetFieldText(QLineEdit* field, const QString& text, FieldWrite write = FieldWrite::Held);
-    /// The text of such a field, the held one included.
-    QString FieldText(const QLineEdit* field) const;
     /// Runs `step` now, outside a run of lines; during one, leaves it to the run's end, which
     /// runs it once for the whole run (FlushLogs, SelectNewestMessage).
     void NowOrAtRunEnd(void (frmTrazeline::*step)());

@@ -98,15 +98,6 @@ void frmTrazeline::NowOrAtRunEnd(void (frmTrazeline::*step)()) {
     }
 }
 
-QString frmTrazeline::FieldText(const QLineEdit* field) const {
-    for (const LineRun::HeldField& held : run_.heldFields) {
-        if (held.field == field) {
-            return held.text;
-        }
-    }
-    return field->text();
-}
-
 void frmTrazeline::ShowHeldFields() {
     // Taken out first: setting a text runs no handler of ours, but nothing may see a half list.
     const std::vector<LineRun::HeldField> held = std::exchange(run_.heldFields, {});
