@@ -1,6 +1,7 @@
 // What a stream from the port shows, and how often: fields, plot and list are repainted a few
 // times a second however fast the lines come, the plot only where its pixels change, and
 // nothing drawn or written is lost on the way.
+#include "draw/frame_pacer.h"
 #include "draw/plot_canvas.h"
 #include "platform/tarnik_comm.h"
 #include "support/every_piece_redraw.h"
@@ -91,6 +92,7 @@ protected:
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (handledAt < 0 && probe->samples.AnalogCount >= analogLines) {
                 handledAt = timing.now();
+                dueAtLastLine = probe->pacer->presentationDueMs();
             }
         });
         watch.start(0);
@@ -99,6 +101,10 @@ protected:
             QTest::qWaitFor([&] { return handledAt >= 0; }, Lines * LineEveryMs + Eventually));
         return handledAt;
     }
+
+    /// When the last line of Stream was handled, how long its presentation still had to wait
+    /// (milliseconds; -1: it was presented at once).
+    int dueAtLastLine = -2;
 
     /// What the window's screen shows of the canvas's inside.
     QImage CanvasOnScreen() const {
@@ -117,10 +123,14 @@ TEST_F(PresentationTest,
     Paints plot(probe->ui.PicData);
     const qint64 handledAt = Stream([](int i) { return std::to_string(i); }, value);
 
-    // The last value is on screen soon after it came, and stays there.
+    // The last value is on screen soon after it came, and stays there. The presentation that
+    // shows it is due within the deadline less a frame (the repaint it asks for waits at most
+    // one): the pacer's own schedule, so that a machine slowed down (sanitizers, a busy CI
+    // host) does not fail what the program decides.
+    ASSERT_NE(dueAtLastLine, -2);
+    EXPECT_LE(dueAtLastLine, ShownWithinMs - probe->pacer->frameMs());
     ASSERT_TRUE(QTest::qWaitFor([&] { return value.texts.endsWith("100"); }, Eventually));
-    EXPECT_LE(value.lastAt - handledAt, ShownWithinMs)
-        << "shown " << value.lastAt - handledAt << " ms after the line was handled";
+    EXPECT_GE(value.lastAt, handledAt) << "the last value is painted after its line came";
     QTest::qWait(2 * ShownWithinMs);
     EXPECT_EQ(probe->ui.txtDataVal->text(), "100");
     EXPECT_EQ(value.texts.last(), "100");

@@ -16,7 +16,7 @@ public:
         : ui(window.ui), limits(window.limits), samples(window.samples), last(window.last),
           handOver(window.handOver), receive(window.receive), timeBase(window.timeBase),
           flags(window.flags), logs(window.logs), comm(window.comm), plotMenu(window.plotMenu),
-          window_(window) {}
+          pacer(window.pacer_), window_(window) {}
 
     // The state, by reference: a test reads and sets it as the topic files do.
     Controls& ui;
@@ -30,6 +30,7 @@ public:
     std::array<Log, 2>& logs;
     TarnikComm*& comm;
     PlotMenu& plotMenu;
+    FramePacer*& pacer;
 
     // The helpers a test calls on their own, outside the event that would run them.
     void redraw() { window_.redraw(); }
