@@ -12,7 +12,8 @@
 # Usage: bench/cpu_load.sh [case ...]   cases: idle, 50, 300, mixed300 (default: all four)
 # Environment: RUNS (5), SECONDS_PER_RUN (20), SETTLE (3), TRAZELINE_BIN and FLOOR_BIN (Release
 # builds made here in build/rel when unset, with the tarnik-sim that names the virtual-port
-# folder; FLOOR_BIN=none measures the program alone),
+# folder; FLOOR_BIN=none measures the program alone), FEEDER_BIN (bench/pty_feeder.cpp, built
+# there when unset),
 # PERF_DATA (when set, each run's window of the program is also recorded with perf into
 # PERF_DATA.<case>.<run>; the recording itself costs the program some CPU).
 set -euo pipefail
@@ -23,7 +24,7 @@ SETTLE=${SETTLE:-3}
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(idle 50 300 mixed300)
 
-for tool in Xvfb xdotool python3; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "cpu_load: $tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 
@@ -53,6 +54,14 @@ sim=$(dirname "${bins[program]}")/apps/tarnik-sim/tarnik-sim
 [ -x "$sim" ] || sim=$(command -v tarnik-sim) ||
   { echo "cpu_load: no tarnik-sim beside ${bins[program]} or on the path" >&2; exit 1; }
 ports=$("$sim" --ports-folder)
+# The stream's writer, on the same pseudo-terminal code as tarnik-sim and the tests.
+if [ -z "${FEEDER_BIN:-}" ]; then
+  cmake -S "$ROOT" -B "$ROOT/build/rel" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTRAZELINE_TESTS=OFF -DTRAZELINE_BENCH=ON >/dev/null
+  cmake --build "$ROOT/build/rel" --target trazeline_pty_feeder >/dev/null
+  FEEDER_BIN=$ROOT/build/rel/bench/trazeline_pty_feeder
+fi
+feeder_bin=$(realpath "$FEEDER_BIN")
 # Xvfb picks a free display number itself and writes it to the file descriptor given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${XVFB_FBDIR:+-fbdir "$XVFB_FBDIR"} \
   3>"$work/display" >/dev/null 2>&1 &
@@ -111,8 +120,7 @@ measure() {
     *) rate=$case ;;
   esac
   rm -f "$ports"/*
-  python3 "$ROOT/bench/pty_feeder.py" --folder "$ports" --rate "$rate" --kind "$kind" \
-    >"$work/feeder.out" &
+  "$feeder_bin" --folder "$ports" --rate "$rate" --kind "$kind" >"$work/feeder.out" &
   feeder=$!
   for _ in $(seq 50); do grep -q ready "$work/feeder.out" && break; sleep 0.1; done
   (cd "$work" && exec "$bin") >/dev/null 2>>"$work/program.err" &

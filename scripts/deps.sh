@@ -14,7 +14,7 @@ TRAZELINE_PACKAGES=(
   "${TRAZELINE_RUN_PACKAGES[@]}"
   libgtest-dev googletest libbenchmark-dev
   clang-format xvfb xauth dpkg-dev desktop-file-utils lintian appstream man-db
-  xdotool python3 clang libclang-rt-dev llvm
+  xdotool clang libclang-rt-dev llvm
 )
 
 # trazeline_install_deps [PACKAGE...]: the packages given, or all of TRAZELINE_PACKAGES.
